@@ -1,0 +1,121 @@
+#include "Vantari.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTranslator>
+#include <QUrl>
+
+#include "DeviceDelegate.h"
+#include "DeviceModel.h"
+
+const char *const Vantari::kWebSite = "https://www.vantari.example/";
+
+namespace {
+constexpr int kSettingsColumn = 3;
+} // namespace
+
+Vantari::Vantari(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    // Model and delegate have no parent and live as long as the process.
+    deviceModel = new DeviceModel;
+    deviceDelegate = new DeviceDelegate;
+
+    ui.setupUi(this);
+    setFixedSize(size());
+    ui.upgrateAlert->hide();
+    ui.update_action->hide();
+
+    configureTable();
+
+    translator = new QTranslator(this);
+    ui.ProtocolSel->hide();
+}
+
+Vantari::~Vantari() = default;
+
+void Vantari::configureTable()
+{
+    QTableView *table = ui.tableView;
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->horizontalHeader()->setFixedHeight(35);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->hide();
+    table->setAlternatingRowColors(true);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setModel(deviceModel);
+    // The style's default minimum (from the font) would widen the 30-pixel check box column.
+    table->horizontalHeader()->setMinimumSectionSize(30);
+    table->setColumnWidth(0, 30);
+    table->setColumnWidth(1, 180);
+    table->setColumnWidth(2, 180);
+    table->setColumnWidth(3, 40);
+    // Moves without a pressed button must reach the delegate for its hover cursor.
+    table->setAttribute(Qt::WA_MouseTracking);
+    table->setMouseTracking(true);
+    table->setItemDelegateForColumn(kSettingsColumn, deviceDelegate);
+}
+
+void Vantari::languageChange(int language)
+{
+    QCoreApplication::removeTranslator(translator);
+    if (language == 0)
+        (void)translator->load(QStringLiteral(":/trans/vantari_en.qm"));
+    else if (language == 1)
+        (void)translator->load(QStringLiteral(":/trans/vantari_zh.qm"));
+    QCoreApplication::installTranslator(translator);
+    ui.retranslateUi(this);
+}
+
+void Vantari::on_enBtn_clicked()
+{
+    languageChange(0);
+}
+
+void Vantari::on_zhBtn_clicked()
+{
+    languageChange(1);
+}
+
+void Vantari::on_btn_min_clicked()
+{
+    setWindowState(Qt::WindowMinimized);
+}
+
+void Vantari::on_btn_close_clicked()
+{
+    QCoreApplication::quit();
+}
+
+void Vantari::on_btn_logo_clicked()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite), QUrl::TolerantMode));
+}
+
+void Vantari::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QBrush(QColor(61, 61, 61, 255)));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10, Qt::AbsoluteSize);
+}
+
+void Vantari::mousePressEvent(QMouseEvent *event)
+{
+    windowPos = pos();
+    pressPos = event->globalPos();
+    dragOffset = pressPos - windowPos;
+}
+
+void Vantari::mouseMoveEvent(QMouseEvent *event)
+{
+    move(event->globalPos() - dragOffset);
+}

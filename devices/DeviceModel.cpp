@@ -1,0 +1,136 @@
+#include "DeviceModel.h"
+
+#include <QColor>
+
+namespace {
+constexpr int kColumnCount = 4;
+constexpr int kCheckColumn = 0;
+constexpr int kIpColumn = 1;
+constexpr int kTypeColumn = 2;
+} // namespace
+
+DeviceModel::DeviceModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int DeviceModel::rowCount(const QModelIndex &parent) const
+{
+    // A flat table: cells have no children, or tree-walking consumers would recurse without end.
+    return parent.isValid() ? 0 : m_rows.size();
+}
+
+int DeviceModel::columnCount(const QModelIndex &) const
+{
+    return kColumnCount;
+}
+
+QVariant DeviceModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= kColumnCount)
+        return QVariant();
+    const DeviceRow &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.column() == kIpColumn)
+            return row.ip;
+        if (index.column() == kTypeColumn)
+            return row.type;
+        return QString();
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::BackgroundRole:
+        if (row.state == 1)
+            return QColor(75, 174, 79);
+        if (row.state == 0)
+            return QColor(243, 66, 53);
+        return QVariant();
+    case Qt::CheckStateRole:
+        if (index.column() == kCheckColumn)
+            return int(row.checked ? Qt::Checked : Qt::Unchecked);
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+bool DeviceModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return false;
+    // No dataChanged: the view repaints the check box it has just toggled.
+    if (role == Qt::CheckStateRole && index.column() == kCheckColumn)
+        m_rows[index.row()].checked = value.toInt() == Qt::Checked;
+    return true;
+}
+
+QVariant DeviceModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QVariant();
+    switch (section) {
+    case 0:
+        return QString();
+    case 1:
+        return tr("IP");
+    case 2:
+        return tr("Type");
+    case 3:
+        return tr("Setting");
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags DeviceModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.column() == kCheckColumn)
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void DeviceModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void DeviceModel::appendRow(const DeviceRow &row)
+{
+    m_rows.append(row);
+}
+
+void DeviceModel::refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void DeviceModel::setState(int row, int state)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginResetModel();
+    m_rows[row].state = state;
+    endResetModel();
+}
+
+void DeviceModel::checkAll()
+{
+    setAllChecked(true);
+}
+
+void DeviceModel::uncheckAll()
+{
+    setAllChecked(false);
+}
+
+void DeviceModel::setAllChecked(bool checked)
+{
+    beginResetModel();
+    for (DeviceRow &row : m_rows)
+        row.checked = checked;
+    endResetModel();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QVector>
+
+#include "DeviceRecord.h"
+
+// The table of found devices: a check box, the address, the type and the settings button column.
+class DeviceModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void clear();
+    // Appends without notifying views; refresh() tells them once for a whole batch of rows.
+    void appendRow(const DeviceRow &row);
+    void refresh();
+    void setState(int row, int state);
+    void checkAll();
+    void uncheckAll();
+    const QVector<DeviceRow> &rows() const { return m_rows; }
+
+private:
+    void setAllChecked(bool checked);
+
+    QVector<DeviceRow> m_rows;
+};

@@ -1,0 +1,42 @@
+#include "DeviceRecord.h"
+
+const char *const kDeviceRecordTemplate =
+    "IP=%1\n Platform-Message=%2\n \t\t\t\t\t\t\t\t\t\t\tMASK=%3 \n Gateway=%4 \n SYS_VER=%5 \n MAC=%6";
+
+QString makeDeviceRecordText(const QString &ip, const QString &platformMessage, const QString &mask,
+                             const QString &gateway, const QString &sysVer, const QString &mac)
+{
+    // One pass over the template: a value sent by a device may itself contain "%n" text,
+    // which must stay as it is rather than be filled by a later argument.
+    return QString::fromLatin1(kDeviceRecordTemplate).arg(ip, platformMessage, mask, gateway, sysVer, mac);
+}
+
+QString valueAfterKey(const QString &text, const QString &key)
+{
+    const int keyPos = text.indexOf(key);
+    if (keyPos < 0)
+        return QString();
+    const int start = keyPos + key.size();
+    int end = start;
+    while (end < text.size()) {
+        const QChar c = text.at(end);
+        if (c == QChar(0) || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            break;
+        ++end;
+    }
+    return text.mid(start, end - start);
+}
+
+DeviceRecord DeviceRecord::fromText(const QString &recordText)
+{
+    DeviceRecord record;
+    record.ip = valueAfterKey(recordText, QStringLiteral("IP="));
+    record.mask = valueAfterKey(recordText, QStringLiteral("MASK="));
+    record.gateway = valueAfterKey(recordText, QStringLiteral("Gateway="));
+    record.dns = QStringLiteral("192.168.1.1");
+    record.mac = valueAfterKey(recordText, QStringLiteral("MAC="));
+    record.platformMessage = valueAfterKey(recordText, QStringLiteral("Platform-Message="));
+    record.sysVer = valueAfterKey(recordText, QStringLiteral("SYS_VER="));
+    record.mode = 0;
+    return record;
+}

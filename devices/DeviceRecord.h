@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// The template every search result is written in, one text per found device.
+// %1 address, %2 platform message, %3 mask, %4 gateway, %5 system version, %6 MAC.
+extern const char *const kDeviceRecordTemplate;
+
+// Builds a device record text from the template.
+QString makeDeviceRecordText(const QString &ip, const QString &platformMessage, const QString &mask = QString(),
+                             const QString &gateway = QString(), const QString &sysVer = QString(),
+                             const QString &mac = QString());
+
+// The characters after the first occurrence of key, up to the next NUL, LF or CR (or the end of text).
+// A key that does not occur gives an empty string.
+QString valueAfterKey(const QString &text, const QString &key);
+
+// What the settings dialog is built from.
+struct DeviceRecord
+{
+    int mode = 0;
+    QString ip;
+    QString mask;
+    QString gateway;
+    QString dns;
+    QString mac;
+    QString platformMessage;
+    QString sysVer;
+
+    static DeviceRecord fromText(const QString &recordText);
+};
+
+// One row of the device table.
+struct DeviceRow
+{
+    bool checked = false;
+    QString ip;
+    QString type;
+    int state = -1;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The icons and translations live in a static library, so whoever needs them registers them once.
+inline void initVantariResources()
+{
+    Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(translations);
+}
