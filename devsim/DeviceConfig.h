@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Misbehaviour a simulated device can be told to show.
+struct DeviceFaults
+{
+    bool refuseControl = false;     // nothing listens on the control port
+    bool refuseLogin = false;       // every login is answered with status 0
+    QSet<int> refuse;               // commands answered with status 0
+    QSet<int> silent;               // commands never answered
+    QSet<int> garble;               // commands answered with a broken header
+    QSet<int> truncate;             // commands answered with half their payload, then the connection closes
+    QSet<int> oversize;             // commands answered with a payload longer than the block they stand for
+    int slowMs = 0;                 // delay before every answer
+    int splitBytes = 0;             // answers written in segments of this many bytes
+    bool neverReturn = false;       // stays down after the reboot that follows an upgrade
+    bool rejectImage = false;       // refuses every uploaded image after checking it
+    int backupFailAfterBlocks = -1; // the backup read fails after this many blocks
+    bool searchTwice = false;       // answers every private search twice
+    bool noWeb = false;             // nothing listens on port 80
+    // The command set "all" stands for.
+    static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }
+};
+
+// Everything that describes one simulated device.
+struct DeviceConfig
+{
+    QHostAddress address;
+    QString platform = QStringLiteral("IPC-HX3100");
+    QString name = QStringLiteral("Camera");
+    QString serial = QStringLiteral("VS00000001");
+    QString firmware = QStringLiteral("V5.2.0");
+    QString upgradeFirmware; // version reported after an upgrade whose image names none; empty: firmware + "u"
+    QString mac = QStringLiteral("00:1a:7d:00:00:01");
+    QHostAddress mask = QHostAddress(QStringLiteral("255.255.0.0"));
+    QHostAddress gateway = QHostAddress(QStringLiteral("198.18.0.1"));
+    QHostAddress dns = QHostAddress(QStringLiteral("198.18.0.1"));
+    QHostAddress dns2 = QHostAddress(QStringLiteral("198.18.0.2"));
+    int mode = 1;
+    QByteArray params = QByteArrayLiteral("Video.Resolution=1920x1080\nVideo.FrameRate=25\nAudio.Enable=0\n");
+    qint64 imageSize = 256 * 1024;
+    int backupBlockSize = 32000;
+    bool answersPrivate = true;
+    bool answersWsDiscovery = true;
+    int onvifPort = 0; // shown in XAddrs when not 0
+    int rebootMs = 3000;
+    DeviceFaults faults;
+};
+
+// Reads a fleet description (JSON, see docs/device-simulator.md). Returns an empty list and sets error on failure.
+QList<DeviceConfig> readFleet(const QByteArray &json, QString *error);

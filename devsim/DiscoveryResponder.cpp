@@ -1,0 +1,209 @@
+#include "DiscoveryResponder.h"
+
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QTextCodec>
+#include <QUrl>
+
+#include "SimDevice.h"
+
+namespace {
+const QHostAddress kPrivateGroup(QStringLiteral("239.255.255.240"));
+constexpr quint16 kPrivatePort = 8010;
+const QHostAddress kProbeGroup(QStringLiteral("239.255.255.250"));
+constexpr quint16 kProbePort = 3702;
+constexpr int kMaxRequest = 8192;
+constexpr int kMaxValue = 128;
+
+// Value after key up to the line's end, bounded, or empty when the key is absent.
+QByteArray headerValue(const QByteArray &text, const QByteArray &key)
+{
+    const int at = text.indexOf(key);
+    if (at < 0)
+        return QByteArray();
+    int end = at + key.size();
+    while (end < text.size() && text.at(end) != '\r' && text.at(end) != '\n')
+        ++end;
+    return text.mid(at + key.size(), end - at - key.size()).left(kMaxValue);
+}
+
+// Text of the first element whose name ends in localName, without looking at its prefix.
+QByteArray elementText(const QByteArray &xml, const QByteArray &localName)
+{
+    int at = 0;
+    while ((at = xml.indexOf(localName, at)) >= 0) {
+        const int open = xml.lastIndexOf('<', at);
+        const int close = xml.indexOf('>', at);
+        at += localName.size();
+        if (open < 0 || close < 0 || xml.at(open + 1) == '/')
+            continue;
+        const int end = xml.indexOf('<', close);
+        if (end < 0)
+            return QByteArray();
+        return xml.mid(close + 1, end - close - 1).trimmed().left(kMaxValue);
+    }
+    return QByteArray();
+}
+
+QByteArray xmlEscaped(const QByteArray &text)
+{
+    return QString::fromUtf8(text).toHtmlEscaped().toUtf8();
+}
+
+QString endpointUuid(const SimDevice &device)
+{
+    return QStringLiteral("5f5a6e2c-1d0c-4f7b-8a51-%1")
+        .arg(device.config().address.toIPv4Address(), 12, 16, QLatin1Char('0'));
+}
+} // namespace
+
+DiscoveryResponder::DiscoveryResponder(const QList<SimDevice *> &devices, QObject *parent)
+    : QObject(parent), m_devices(devices)
+{
+    connect(&m_private, &QUdpSocket::readyRead, this, &DiscoveryResponder::readPrivate);
+    connect(&m_probe, &QUdpSocket::readyRead, this, &DiscoveryResponder::readProbes);
+}
+
+bool DiscoveryResponder::start(QString *error)
+{
+    return bindAndJoin(m_private, kPrivatePort, kPrivateGroup, error) &&
+           bindAndJoin(m_probe, kProbePort, kProbeGroup, error);
+}
+
+bool DiscoveryResponder::bindAndJoin(QUdpSocket &socket, quint16 port, const QHostAddress &group, QString *error)
+{
+    if (!socket.bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        *error = QStringLiteral("bind %1: %2").arg(port).arg(socket.errorString());
+        return false;
+    }
+    socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * 1024 * 1024);
+    socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024 * 1024);
+    bool joined = false;
+    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+        const auto flags = iface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::CanMulticast) ||
+            (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        if (socket.joinMulticastGroup(group, iface)) {
+            joined = true;
+            socket.setMulticastInterface(iface);
+        }
+    }
+    if (!joined)
+        *error = QStringLiteral("could not join %1 on any interface").arg(group.toString());
+    return joined;
+}
+
+QByteArray DiscoveryResponder::complement(const QByteArray &bytes)
+{
+    QByteArray out = bytes;
+    for (char &c : out)
+        c = char(~quint8(c));
+    return out;
+}
+
+QByteArray DiscoveryResponder::privateAnswer(const SimDevice &device, const QByteArray &cseq,
+                                             const QByteArray &clientId)
+{
+    const DeviceConfig &c = device.config();
+    const QString text =
+        QStringLiteral("IMAGE+/1.0  200 OK\r\n"
+                       "CSeq:%1\r\n"
+                       "Client-ID:%2\r\n"
+                       "Content-Type:text/IMAGE+\r\n"
+                       "IP=%3\r\n"
+                       "MASK=%4\r\n"
+                       "Gateway=%5\r\n"
+                       "MAC=%6\r\n"
+                       "Platform-Message=%7\r\n"
+                       "SYS_VER=%8\r\n"
+                       "Device-Name=%9\r\n"
+                       "Content-Length:0\r\n")
+            .arg(QString::fromLatin1(cseq), QString::fromLatin1(clientId), c.address.toString(), c.mask.toString(),
+                 c.gateway.toString(), c.mac, c.platform, device.firmware(), device.name());
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    return gbk ? gbk->fromUnicode(text) : text.toUtf8();
+}
+
+QByteArray DiscoveryResponder::probeMatch(const SimDevice &device, const QByteArray &relatesTo, int messageNumber)
+{
+    const DeviceConfig &c = device.config();
+    const QString host =
+        c.onvifPort ? QStringLiteral("%1:%2").arg(c.address.toString()).arg(c.onvifPort) : c.address.toString();
+    const QString scopeName = QString::fromLatin1(QUrl::toPercentEncoding(device.name()));
+    const QString scopeHardware = QString::fromLatin1(QUrl::toPercentEncoding(c.platform));
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\" "
+        "xmlns:SOAP-ENC=\"http://www.w3.org/2003/05/soap-encoding\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:wsa=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+        "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
+        "xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\" xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\">"
+        "<SOAP-ENV:Header>"
+        "<wsa:MessageID>uuid:%1-%2</wsa:MessageID>"
+        "<wsa:RelatesTo>%3</wsa:RelatesTo>"
+        "<wsa:To SOAP-ENV:mustUnderstand=\"true\">http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous"
+        "</wsa:To>"
+        "<wsa:Action SOAP-ENV:mustUnderstand=\"true\">http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches"
+        "</wsa:Action>"
+        "<d:AppSequence SOAP-ENV:mustUnderstand=\"true\" MessageNumber=\"%4\" InstanceId=\"1\"/>"
+        "</SOAP-ENV:Header>"
+        "<SOAP-ENV:Body><d:ProbeMatches><d:ProbeMatch>"
+        "<wsa:EndpointReference><wsa:Address>urn:uuid:%1</wsa:Address></wsa:EndpointReference>"
+        "<d:Types>dn:NetworkVideoTransmitter tds:Device</d:Types>"
+        "<d:Scopes>onvif://www.onvif.org/type/video_encoder onvif://www.onvif.org/Profile/Streaming "
+        "onvif://www.onvif.org/name/%5 onvif://www.onvif.org/hardware/%6 "
+        "onvif://www.onvif.org/location/country/lab</d:Scopes>"
+        "<d:XAddrs>http://%7/onvif/device_service</d:XAddrs>"
+        "<d:MetadataVersion>1</d:MetadataVersion>"
+        "</d:ProbeMatch></d:ProbeMatches></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+    return xml
+        .arg(endpointUuid(device), QString::number(messageNumber), QString::fromUtf8(xmlEscaped(relatesTo)),
+             QString::number(messageNumber), scopeName, scopeHardware, host)
+        .toUtf8();
+}
+
+void DiscoveryResponder::readPrivate()
+{
+    while (m_private.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_private.receiveDatagram(kMaxRequest);
+        const QByteArray text = complement(datagram.data());
+        if (!text.startsWith("SEARCH * IMAGE+/1.0\r\n"))
+            continue;
+        const QByteArray cseq = headerValue(text, "CSeq:");
+        const QByteArray clientId = headerValue(text, "Client-ID:");
+        for (SimDevice *device : qAsConst(m_devices)) {
+            if (!device->isUp() || !device->config().answersPrivate)
+                continue;
+            QNetworkDatagram reply(complement(privateAnswer(*device, cseq, clientId)), kPrivateGroup, kPrivatePort);
+            reply.setSender(device->config().address, kPrivatePort);
+            const int copies = device->config().faults.searchTwice ? 2 : 1;
+            for (int i = 0; i < copies; ++i)
+                m_private.writeDatagram(reply);
+        }
+    }
+}
+
+void DiscoveryResponder::readProbes()
+{
+    while (m_probe.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_probe.receiveDatagram(kMaxRequest);
+        const QByteArray xml = datagram.data();
+        if (!xml.contains("Probe") || xml.contains("ProbeMatches"))
+            continue;
+        const QByteArray types = elementText(xml, "Types>");
+        if (!types.isEmpty() && !types.contains("NetworkVideoTransmitter") && !types.contains("Device"))
+            continue;
+        const QByteArray messageId = elementText(xml, "MessageID>");
+        for (SimDevice *device : qAsConst(m_devices)) {
+            if (!device->isUp() || !device->config().answersWsDiscovery)
+                continue;
+            QNetworkDatagram reply(probeMatch(*device, messageId, ++m_messageNumber), datagram.senderAddress(),
+                                   quint16(datagram.senderPort()));
+            reply.setSender(device->config().address, kProbePort);
+            m_probe.writeDatagram(reply);
+        }
+    }
+}

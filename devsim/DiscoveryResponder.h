@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUdpSocket>
+
+class SimDevice;
+
+// Answers the two searches on behalf of every device of the fleet that is up: the private multicast search
+// (answers multicast to the group) and the WS-Discovery probe (ProbeMatches unicast to the prober).
+// Each answer leaves from its device's own address.
+class DiscoveryResponder final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DiscoveryResponder(const QList<SimDevice *> &devices, QObject *parent = nullptr);
+
+    bool start(QString *error);
+
+    // The texts a device answers with; public so the simulator's answers can be checked on their own.
+    static QByteArray complement(const QByteArray &bytes);
+    static QByteArray privateAnswer(const SimDevice &device, const QByteArray &cseq, const QByteArray &clientId);
+    static QByteArray probeMatch(const SimDevice &device, const QByteArray &relatesTo, int messageNumber);
+
+private:
+    void readPrivate();
+    void readProbes();
+    bool bindAndJoin(QUdpSocket &socket, quint16 port, const QHostAddress &group, QString *error);
+
+    QList<SimDevice *> m_devices;
+    QUdpSocket m_private;
+    QUdpSocket m_probe;
+    int m_messageNumber = 0;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QFile>
+#include <QObject>
+#include <QTcpServer>
+
+#include "DeviceConfig.h"
+#include "FirmwareImage.h"
+
+class ControlSession;
+
+// One simulated device: its settings, its control and web ports, its reboot after an upgrade,
+// and the record of what reached it (a command log and a state file).
+class SimDevice final : public QObject
+{
+    Q_OBJECT
+
+public:
+    SimDevice(const DeviceConfig &config, const QString &stateDir, QObject *parent = nullptr);
+
+    bool start(QString *error);
+    bool isUp() const { return m_up; }
+    const DeviceConfig &config() const { return m_config; }
+    QString firmware() const { return m_firmware; }
+    QString name() const { return m_name; }
+    const FirmwareImage &image() const { return m_image; }
+
+    QByteArray infoBlock() const;
+    QByteArray networkBlock() const;
+    void setNetworkBlock(const QByteArray &block);
+    void setName(const QByteArray &field);
+    void setSerial(const QByteArray &field);
+    void setAccount(const QByteArray &block);
+    bool setParams(const QByteArray &text);
+    QByteArray params() const { return m_params; }
+    void factoryReset();
+
+    // An uploaded image passed its check: the device installs it and reboots.
+    void installImage(qint64 size, quint32 crc, const QByteArray &head);
+
+    void log(const QString &line);
+
+private:
+    bool listen(QString *error);
+    void goDown();
+    void comeBack();
+    void writeState();
+    void acceptControl();
+    void acceptWeb();
+
+    DeviceConfig m_config;
+    FirmwareImage m_image;
+    QString m_statePath;
+    QFile m_log;
+    QTcpServer m_control;
+    QTcpServer m_web;
+    bool m_up = false;
+
+    QString m_name;
+    QString m_serial;
+    QString m_firmware;
+    QString m_pendingFirmware;
+    QString m_mac;
+    quint32 m_ip = 0, m_mask = 0, m_gateway = 0, m_dns = 0, m_dns2 = 0;
+    QByteArray m_reserved;
+    int m_mode = 0;
+    QByteArray m_params;
+    QString m_account;
+    QString m_password;
+    int m_upgrades = 0;
+    qint64 m_lastUpgradeSize = 0;
+    quint32 m_lastUpgradeCrc = 0;
+    int m_factoryResets = 0;
+    int m_reboots = 0;
+    quint32 m_imageCrc = 0;
+};

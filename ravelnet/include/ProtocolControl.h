@@ -1,0 +1,53 @@
+#pragma once
+
+// Client of a device's control port (TCP 6087). Every call blocks until done; an instance belongs to the thread
+// that uses it, and separate instances may be used from different threads at the same time.
+// The wire protocol is described in docs/device-protocol.md.
+class ProtocolControl
+{
+public:
+    ProtocolControl();
+    // Closes the connection if one is open.
+    ~ProtocolControl();
+
+    ProtocolControl(const ProtocolControl &) = delete;
+    ProtocolControl &operator=(const ProtocolControl &) = delete;
+
+    // Connects to host (dotted IPv4 text) and port, closing any earlier connection first.
+    // 0 connected; -1 malformed address or port; -2 refused; -3 no answer within the connect timeout;
+    // -4 any other socket error.
+    int ConnectRemoteServer(const char *host, int port);
+
+    // Logs in on the open connection. 0 logged in; -1 not connected or over-long texts;
+    // -2 refused by the device; -3 the exchange failed (the connection is then closed).
+    int LoginRemoteServer(const char *user, const char *password);
+
+    // Sends one command and reads its answer.
+    //   payload, payloadLength: the command's data (nullptr and 0 for none; at most 32767 bytes).
+    //   reply, replyLength: replyLength > 0 is the exact size of the expected data block, copied into reply;
+    //   0 (reply may be null) when no data comes back; -1 for a text of variable length, copied into reply
+    //   with a terminating zero, where reply must hold 1024 bytes and a longer text fails the exchange.
+    // Returns the number of answer bytes received (> 0) when a well-formed answer arrived; then replyStatus holds
+    // the device's verdict (1 = accepted). A command that expects data fails when the device refuses it.
+    // Negative on failure: -1 not connected or bad arguments; -2 sending failed; -3 no answer in time;
+    // -4 malformed answer; -5 connection closed by the device; -6 refused (data expected, status not 1);
+    // -7 data of the wrong size. After -2 to -5 and -7 the connection is closed.
+    int SendAndRecvProtocolPacket(unsigned char command, const void *payload, int payloadLength, void *reply,
+                                  int replyLength);
+
+    // Closes the connection; harmless when none is open. Returns 0.
+    int CleanConnect();
+
+    // Uploads a firmware image file (path in the local 8-bit encoding) to the logged-in device, streaming it from
+    // disk, and waits for the device's verdict on the whole image. 0 accepted (the device installs it and
+    // reboots); -1 not connected; -2 file missing, unreadable or empty; -3 upload refused by the device;
+    // -4 transfer failed; -5 image rejected by the device after its check or no verdict in time.
+    int UpdateSystem(const char *firmwarePath);
+
+    // The device's verdict of the last exchange: its status byte, 0 when no answer arrived.
+    unsigned char replyStatus;
+
+private:
+    struct Connection;
+    Connection *connection;
+};

@@ -1,0 +1,150 @@
+#include "TcpLink.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace ravelnet::tcp {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remainingMs(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+// Waits for events on fd until the deadline; false on time-out or error.
+bool waitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, remainingMs(deadline));
+        if (n > 0)
+            return true;
+        if (n == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd)
+{
+    *fd = -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (!host || port <= 0 || port > 65535 || ::inet_pton(AF_INET, host, &address.sin_addr) != 1)
+        return -1;
+    address.sin_port = htons(uint16_t(port));
+
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -4;
+    const int one = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    int result = 0;
+    if (::connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno == ECONNREFUSED) {
+            result = -2;
+        } else if (errno != EINPROGRESS) {
+            result = -4;
+        } else if (!waitFor(s, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs))) {
+            result = -3;
+        } else {
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                result = -4;
+            else if (error == ECONNREFUSED)
+                result = -2;
+            else if (error == ETIMEDOUT || error == EHOSTUNREACH || error == ENETUNREACH)
+                result = error == ETIMEDOUT ? -3 : -4;
+            else if (error != 0)
+                result = -4;
+        }
+    }
+    if (result != 0) {
+        ::close(s);
+        return result;
+    }
+    *fd = s;
+    return 0;
+}
+
+Io sendAll(int fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs)
+{
+    iovec parts[2] = {{const_cast<void *>(first), firstLength}, {const_cast<void *>(second), secondLength}};
+    int index = 0;
+    while (index < 2 && parts[index].iov_len == 0)
+        ++index;
+    while (index < 2) {
+        msghdr message{};
+        message.msg_iov = parts + index;
+        message.msg_iovlen = size_t(2 - index);
+        const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return errno == EPIPE || errno == ECONNRESET ? Io::Closed : Io::Error;
+            if (!waitFor(fd, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs)))
+                return Io::Timeout;
+            continue;
+        }
+        size_t left = size_t(sent);
+        while (index < 2 && left >= parts[index].iov_len) {
+            left -= parts[index].iov_len;
+            ++index;
+        }
+        if (index < 2) {
+            parts[index].iov_base = static_cast<char *>(parts[index].iov_base) + left;
+            parts[index].iov_len -= left;
+        }
+    }
+    return Io::Ok;
+}
+
+Io recvExact(int fd, void *buffer, size_t length, int timeoutMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto *at = static_cast<char *>(buffer);
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::recv(fd, at + got, length - got, 0);
+        if (n > 0) {
+            got += size_t(n);
+            continue;
+        }
+        if (n == 0)
+            return Io::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno == ECONNRESET ? Io::Closed : Io::Error;
+        if (!waitFor(fd, POLLIN, deadline))
+            return Io::Timeout;
+    }
+    return Io::Ok;
+}
+
+void closeSocket(int &fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace ravelnet::tcp
