@@ -245,7 +245,7 @@ void ControlSession::answer(quint8 command, quint8 status, const QByteArray &pay
     const DeviceFaults &faults = m_device->config().faults;
     QByteArray body = payload;
     if (DeviceFaults::matches(faults.oversize, command))
-        body.append(QByteArray(body.size() + 100, 'X').left(kMaxPayload - body.size()));
+        body.append(QByteArray(qMax(body.size() + 100, 2048), 'X').left(kMaxPayload - body.size()));
 
     QByteArray frame(kAnswerHeader, '\0');
     auto *header = reinterpret_cast<uchar *>(frame.data());

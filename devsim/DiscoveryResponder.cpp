@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "SimDevice.h"
+#include "SourceAddress.h"
 
 namespace {
 const QHostAddress kPrivateGroup(QStringLiteral("239.255.255.240"));
@@ -27,16 +28,23 @@ QByteArray headerValue(const QByteArray &text, const QByteArray &key)
     return text.mid(at + key.size(), end - at - key.size()).left(kMaxValue);
 }
 
-// Text of the first element whose name ends in localName, without looking at its prefix.
+// Text of the first start tag named localName, whatever its prefix and attributes.
 QByteArray elementText(const QByteArray &xml, const QByteArray &localName)
 {
     int at = 0;
     while ((at = xml.indexOf(localName, at)) >= 0) {
+        const int nameEnd = at + localName.size();
+        const char before = at > 0 ? xml.at(at - 1) : ' ';
+        const char after = nameEnd < xml.size() ? xml.at(nameEnd) : ' ';
+        at = nameEnd;
+        if ((before != '<' && before != ':') || (after != '>' && after != ' ' && after != '/'))
+            continue;
         const int open = xml.lastIndexOf('<', at);
         const int close = xml.indexOf('>', at);
-        at += localName.size();
-        if (open < 0 || close < 0 || xml.at(open + 1) == '/')
+        if (open < 0 || close < 0 || xml.at(open + 1) == '/' || xml.mid(open, at - open).contains(' '))
             continue;
+        if (xml.at(close - 1) == '/')
+            return QByteArray();
         const int end = xml.indexOf('<', close);
         if (end < 0)
             return QByteArray();
@@ -177,11 +185,10 @@ void DiscoveryResponder::readPrivate()
         for (SimDevice *device : qAsConst(m_devices)) {
             if (!device->isUp() || !device->config().answersPrivate)
                 continue;
-            QNetworkDatagram reply(complement(privateAnswer(*device, cseq, clientId)), kPrivateGroup, kPrivatePort);
-            reply.setSender(device->config().address, kPrivatePort);
+            const QByteArray reply = complement(privateAnswer(*device, cseq, clientId));
             const int copies = device->config().faults.searchTwice ? 2 : 1;
             for (int i = 0; i < copies; ++i)
-                m_private.writeDatagram(reply);
+                sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, reply);
         }
     }
 }
@@ -193,17 +200,15 @@ void DiscoveryResponder::readProbes()
         const QByteArray xml = datagram.data();
         if (!xml.contains("Probe") || xml.contains("ProbeMatches"))
             continue;
-        const QByteArray types = elementText(xml, "Types>");
+        const QByteArray types = elementText(xml, "Types");
         if (!types.isEmpty() && !types.contains("NetworkVideoTransmitter") && !types.contains("Device"))
             continue;
-        const QByteArray messageId = elementText(xml, "MessageID>");
+        const QByteArray messageId = elementText(xml, "MessageID");
         for (SimDevice *device : qAsConst(m_devices)) {
             if (!device->isUp() || !device->config().answersWsDiscovery)
                 continue;
-            QNetworkDatagram reply(probeMatch(*device, messageId, ++m_messageNumber), datagram.senderAddress(),
-                                   quint16(datagram.senderPort()));
-            reply.setSender(device->config().address, kProbePort);
-            m_probe.writeDatagram(reply);
+            sendFrom(m_probe, device->config().address, datagram.senderAddress(), quint16(datagram.senderPort()),
+                     probeMatch(*device, messageId, ++m_messageNumber));
         }
     }
 }

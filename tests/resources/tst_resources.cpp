@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMovie>
 #include <QTranslator>
 #include <QtTest>
@@ -49,12 +50,15 @@ void TestResources::loadingAnimation()
     QVERIFY(movie.isValid());
     QCOMPARE(movie.frameCount(), 6);
     QCOMPARE(movie.loopCount(), -1); // loops without end
+    // The reader gives each frame's own delay, independent of any playback clock.
+    QImageReader reader(":/icon/Resources/loading.gif");
     QImage previous;
     for (int i = 0; i < 6; ++i) {
-        QVERIFY(movie.jumpToFrame(i));
-        QCOMPARE(movie.nextFrameDelay(), 70);
-        QVERIFY(movie.currentImage() != previous);
-        previous = movie.currentImage();
+        const QImage frame = reader.read();
+        QVERIFY2(!frame.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(reader.nextImageDelay(), 70);
+        QVERIFY(frame != previous);
+        previous = frame;
     }
 }
 
