@@ -67,23 +67,31 @@ void ControlSession::abort()
 void ControlSession::readFrames()
 {
     m_input.append(m_socket->readAll());
-    while (!m_closing && m_input.size() >= kRequestHeader) {
-        const auto *header = reinterpret_cast<const uchar *>(m_input.constData());
+    // Frames are taken from a moving position and the buffer is compacted once, so a burst of firmware
+    // blocks costs no repeated moves of what is left behind them.
+    int position = 0;
+    while (!m_closing && m_input.size() - position >= kRequestHeader) {
+        const auto *header = reinterpret_cast<const uchar *>(m_input.constData() + position);
         const quint32 total = qFromLittleEndian<quint32>(header + 2);
         if (header[0] != kMarker || total < quint32(kRequestHeader) || total > quint32(kRequestHeader + kMaxPayload)) {
             m_device->log(QStringLiteral("bad frame, closing"));
             abort();
             return;
         }
-        if (quint32(m_input.size()) < total)
-            return;
+        if (quint32(m_input.size() - position) < total)
+            break;
         const quint8 command = header[1];
         const quint32 arg0 = qFromLittleEndian<quint32>(header + 6);
         const quint32 arg1 = qFromLittleEndian<quint32>(header + 10);
-        const QByteArray payload = m_input.mid(kRequestHeader, int(total) - kRequestHeader);
-        m_input.remove(0, int(total));
+        // Firmware blocks are only read, so they are looked at in place; everything else may be kept.
+        const char *data = m_input.constData() + position + kRequestHeader;
+        const int length = int(total) - kRequestHeader;
+        const QByteArray payload =
+            command == UpgradeData ? QByteArray::fromRawData(data, length) : QByteArray(data, length);
+        position += int(total);
         handle(command, arg0, arg1, payload);
     }
+    m_input.remove(0, position);
 }
 
 void ControlSession::handle(quint8 command, quint32 arg0, quint32 arg1, const QByteArray &payload)

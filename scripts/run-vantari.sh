@@ -1,34 +1,55 @@
 #!/usr/bin/env bash
-# Builds Vantari and runs it. With a display it opens the window there; without one it runs the window
-# under Xvfb and writes a screenshot to screenshots/vantari.png.
+# Builds Vantari and runs it inside a lab of simulated devices, so it has something to find and sends nothing
+# on the real network. With a display it opens the window there; without one it runs the window under Xvfb,
+# presses Search as a person would and writes a screenshot to screenshots/vantari.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 build_dir=${VANTARI_BUILD_DIR:-build}
 app="$PWD/$build_dir/app/vantari"
+devsim="$PWD/$build_dir/devsim/vantari-devsim"
+state=$(mktemp -d)
+
+lab=
+xvfb=
+cleanup() {
+    [ -n "$lab" ] && scripts/netlab down "$lab"
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$state"
+}
+trap cleanup EXIT
+
+scripts/netlab sweep
+lab=$(scripts/netlab up)
+scripts/netlab addrs "$lab" a 198.18.1.1 6
+scripts/netlab addrs "$lab" a 198.18.1.20 3
+scripts/netlab addrs "$lab" a 198.18.1.30 3
+(scripts/netlab exec "$lab" a "$devsim" --fleet scripts/lab-fleet.json --state-dir "$state" > "$state/devsim.out" 2>&1 &)
+for _ in $(seq 100); do grep -q ready "$state/devsim.out" 2>/dev/null && break; sleep 0.1; done
+echo "Lab $lab: $(cat "$state/devsim.out"); Vantari searches from 198.18.0.1"
 
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$app"
+    # The X server is reached through its socket file, which the lab's namespace shares with this one.
+    scripts/netlab exec "$lab" pc env DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" "$app"
+    exit 0
 fi
 
 mkdir -p screenshots
 display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp &
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
 xvfb=$!
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
-DISPLAY=$display "$app" &
-app_pid=$!
-sleep 3
+(scripts/netlab exec "$lab" pc env DISPLAY="$display" "$app" &)
+for _ in $(seq 50); do DISPLAY=$display xdotool search --name Vantari >/dev/null 2>&1 && break; sleep 0.2; done
+window=$(DISPLAY=$display xdotool search --name Vantari | head -n 1)
+geometry=$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")
+eval "$geometry"
+# The Search button sits at (180, 70) to (255, 93) of the window.
+DISPLAY=$display xdotool mousemove $((X + 207)) $((Y + 81)) click 1
+sleep 7
 DISPLAY=$display xwd -root -silent > screenshots/vantari.xwd
 python3 scripts/xwd2png.py screenshots/vantari.xwd screenshots/vantari.png
 rm -f screenshots/vantari.xwd
-echo "No display: Vantari ran under Xvfb; screenshot written to screenshots/vantari.png"
+echo "No display: Vantari ran under Xvfb in the lab; screenshot written to screenshots/vantari.png"
