@@ -1,9 +1,12 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QTcpSocket>
+#include <QtEndian>
 #include <QTextCodec>
 #include <QtTest>
 #include <QUdpSocket>
+#include <zlib.h>
 
 #include <memory>
 
@@ -21,6 +24,8 @@ private slots:
     void privateSearchAnswers();
     void probeMatchesAreUnicastFromEachDevice();
     void manyDevicesAnswerAtOnce();
+    void backupReadServesTheImage_data();
+    void backupReadServesTheImage();
 
 private:
     QList<QNetworkDatagram> collect(QUdpSocket &socket, int quietMs);
@@ -55,6 +60,11 @@ void TestDevsim::initTestCase()
     fleet->addDevice({{"address", "198.18.2.3"},
                       {"faults", QJsonObject{{"searchTwice", true}}},
                       {"discovery", QJsonArray{"private"}}});
+    fleet->addDevice({{"address", "198.18.3.1"}, {"imageSize", 1000000}, {"discovery", QJsonArray()}});
+    fleet->addDevice({{"address", "198.18.3.2"},
+                      {"imageSize", 1000000},
+                      {"discovery", QJsonArray()},
+                      {"faults", QJsonObject{{"backupFailAfterBlocks", 3}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
 
@@ -162,6 +172,54 @@ void TestDevsim::manyDevicesAnswerAtOnce()
         senders.insert(datagram.senderAddress());
     // 250 of the big fleet and the 5 private answerers of the first one.
     QCOMPARE(senders.size(), 255);
+}
+
+void TestDevsim::backupReadServesTheImage_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("whole image, flag 8 on the last block") << "198.18.3.1" << 32 << true;
+    QTest::newRow("fails after three blocks") << "198.18.3.2" << 3 << false;
+}
+
+void TestDevsim::backupReadServesTheImage()
+{
+    QFETCH(QString, address);
+    QFETCH(int, blocks);
+    QFETCH(bool, complete);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(address), 6087);
+    QVERIFY2(socket.waitForConnected(2000), qPrintable(socket.errorString()));
+    const QByteArray request = QByteArray::fromHex("81c40e0000000000000000000000");
+    QByteArray image;
+    int served = 0;
+    for (;;) {
+        socket.write(request);
+        QByteArray answer;
+        while (answer.size() < 22 && socket.waitForReadyRead(2000))
+            answer += socket.readAll();
+        QVERIFY(answer.size() >= 22);
+        QCOMPARE(quint8(answer.at(0)), quint8(0x81));
+        QCOMPARE(quint8(answer.at(1)), quint8(0xC4));
+        const int length = qFromLittleEndian<qint16>(answer.constData() + 20);
+        while (answer.size() < 22 + length && socket.waitForReadyRead(2000))
+            answer += socket.readAll();
+        QCOMPARE(answer.size(), 22 + length);
+        if (answer.at(14) != 1)
+            break;
+        image += answer.mid(22);
+        ++served;
+        if (answer.at(15) == 8)
+            break;
+    }
+    QCOMPARE(served, blocks);
+    const QJsonObject state = fleet->state(address);
+    if (complete) {
+        QCOMPARE(double(image.size()), state.value("imageSize").toDouble());
+        QCOMPARE(double(crc32(0, reinterpret_cast<const Bytef *>(image.constData()), uInt(image.size()))),
+                 state.value("imageCrc").toDouble());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDevsim)
