@@ -1,10 +1,13 @@
 #include "Vantari.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QMovie>
 #include <QPainter>
+#include <QThread>
 #include <QTranslator>
 #include <QUrl>
 
@@ -31,13 +34,38 @@ Vantari::Vantari(QWidget *parent) : QMainWindow(parent)
     ui.upgrateAlert->hide();
     ui.update_action->hide();
 
+    searchUtils.fillAdapters(ui.IPSel);
+    startSearchThread();
     configureTable();
 
     translator = new QTranslator(this);
+    // Not started here: the label shows nothing until the first search.
+    loadingMovie = new QMovie(QStringLiteral(":/icon/Resources/loading.gif"));
+    ui.loading->setMovie(loadingMovie);
     ui.ProtocolSel->hide();
 }
 
-Vantari::~Vantari() = default;
+Vantari::~Vantari()
+{
+    // The coordinator is a member: its thread must be done with it before it is destroyed. A running search
+    // ends at its next check instead of running its listening windows out.
+    searchUtils.requestStop();
+    searchThread->quit();
+    searchThread->wait();
+    delete searchThread;
+    delete loadingMovie;
+}
+
+void Vantari::startSearchThread()
+{
+    searchThread = new QThread;
+    searchUtils.moveToThread(searchThread);
+    connect(this, &Vantari::search, &searchUtils, &SearchUtils::Search);
+    connect(&searchUtils, &SearchUtils::done, this, &Vantari::setTabelToShowList);
+    // The searchers' sockets belong to the search thread, so they are released there as it ends.
+    connect(searchThread, &QThread::finished, &searchUtils, &SearchUtils::releaseSearchers, Qt::DirectConnection);
+    searchThread->start(QThread::InheritPriority);
+}
 
 void Vantari::configureTable()
 {
@@ -98,6 +126,30 @@ void Vantari::on_btn_close_clicked()
 void Vantari::on_btn_logo_clicked()
 {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite), QUrl::TolerantMode));
+}
+
+void Vantari::on_SearchBtn_clicked()
+{
+    ui.loading->show();
+    ui.SearchBtn->setEnabled(false);
+    loadingMovie->start();
+    deviceModel->clear();
+    emit search(ui.IPSel->currentText(), ui.ProtocolSel->currentIndex());
+}
+
+void Vantari::setTabelToShowList()
+{
+    // The coordinator wrote the list before emitting done() and writes it again only on the next search,
+    // which cannot start while Search is disabled.
+    searchResults = searchUtils.results();
+    qDebug() << "search results:" << searchResults;
+    for (const QString &text : qAsConst(searchResults))
+        deviceModel->appendRow(DeviceRow{false, valueAfterKey(text, QStringLiteral("IP=")),
+                                         valueAfterKey(text, QStringLiteral("Platform-Message=")), -1});
+    deviceModel->refresh();
+    loadingMovie->stop();
+    ui.loading->hide();
+    ui.SearchBtn->setEnabled(true);
 }
 
 void Vantari::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "DiscoveryResponder.h"
 
+#include <QDir>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTextCodec>
@@ -65,8 +66,8 @@ QString endpointUuid(const SimDevice &device)
 }
 } // namespace
 
-DiscoveryResponder::DiscoveryResponder(const QList<SimDevice *> &devices, QObject *parent)
-    : QObject(parent), m_devices(devices)
+DiscoveryResponder::DiscoveryResponder(const QList<SimDevice *> &devices, const QString &stateDir, QObject *parent)
+    : QObject(parent), m_devices(devices), m_searchLog(QDir(stateDir).filePath(QStringLiteral("search.log")))
 {
     connect(&m_private, &QUdpSocket::readyRead, this, &DiscoveryResponder::readPrivate);
     connect(&m_probe, &QUdpSocket::readyRead, this, &DiscoveryResponder::readProbes);
@@ -74,6 +75,10 @@ DiscoveryResponder::DiscoveryResponder(const QList<SimDevice *> &devices, QObjec
 
 bool DiscoveryResponder::start(QString *error)
 {
+    if (!m_searchLog.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("cannot write %1").arg(m_searchLog.fileName());
+        return false;
+    }
     return bindAndJoin(m_private, kPrivatePort, kPrivateGroup, error) &&
            bindAndJoin(m_probe, kProbePort, kProbeGroup, error);
 }
@@ -173,10 +178,18 @@ QByteArray DiscoveryResponder::probeMatch(const SimDevice &device, const QByteAr
         .toUtf8();
 }
 
+void DiscoveryResponder::record(const char *kind, const QNetworkDatagram &datagram)
+{
+    m_searchLog.write(QByteArray(kind) + ' ' + datagram.senderAddress().toString().toLatin1() + ' ' +
+                      QByteArray::number(datagram.senderPort()) + ' ' + datagram.data().toHex() + '\n');
+    m_searchLog.flush();
+}
+
 void DiscoveryResponder::readPrivate()
 {
     while (m_private.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_private.receiveDatagram(kMaxRequest);
+        record("private", datagram);
         const QByteArray text = complement(datagram.data());
         if (!text.startsWith("SEARCH * IMAGE+/1.0\r\n"))
             continue;
@@ -197,6 +210,7 @@ void DiscoveryResponder::readProbes()
 {
     while (m_probe.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_probe.receiveDatagram(kMaxRequest);
+        record("probe", datagram);
         const QByteArray xml = datagram.data();
         if (!xml.contains("Probe") || xml.contains("ProbeMatches"))
             continue;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QUdpSocket>
 
+class QNetworkDatagram;
 class SimDevice;
 
 // Answers the two searches on behalf of every device of the fleet that is up: the private multicast search
@@ -14,7 +16,8 @@ class DiscoveryResponder final : public QObject
     Q_OBJECT
 
 public:
-    explicit DiscoveryResponder(const QList<SimDevice *> &devices, QObject *parent = nullptr);
+    // Every search datagram the fleet receives is recorded in stateDir/search.log, as it arrived.
+    DiscoveryResponder(const QList<SimDevice *> &devices, const QString &stateDir, QObject *parent = nullptr);
 
     bool start(QString *error);
 
@@ -27,8 +30,10 @@ private:
     void readPrivate();
     void readProbes();
     bool bindAndJoin(QUdpSocket &socket, quint16 port, const QHostAddress &group, QString *error);
+    void record(const char *kind, const QNetworkDatagram &datagram);
 
     QList<SimDevice *> m_devices;
+    QFile m_searchLog;
     QUdpSocket m_private;
     QUdpSocket m_probe;
     int m_messageNumber = 0;

@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
             return fail(error);
         devices.append(device);
     }
-    DiscoveryResponder responder(devices);
+    DiscoveryResponder responder(devices, stateDir);
     if (!responder.start(&error))
         return fail(error);
 

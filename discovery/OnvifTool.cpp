@@ -1,0 +1,123 @@
+#include "OnvifTool.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUdpSocket>
+
+#include "DeviceRecord.h"
+
+namespace {
+constexpr int kInfoBlockSize = 112;
+constexpr int kControlPort = 6087;
+constexpr unsigned char kReadInformation = 0x49;
+
+QByteArray probe(const char *prefix, const char *ns, const char *messageId, const char *types)
+{
+    const QByteArray wsa = "xmlns:wsa=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\"";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf - 8\"?>") + "<Envelope xmlns:" + prefix + "=\"" + ns +
+           "\" xmlns=\"http://www.w3.org/2003/05/soap-envelope\">" + "<Header><wsa:MessageID " + wsa + ">" +
+           messageId + "</wsa:MessageID>" + "<wsa:To " + wsa + ">urn:schemas-xmlsoap-org:ws:2005:04:discovery</wsa:To>" +
+           "<wsa:Action " + wsa + ">http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe</wsa:Action></Header>" +
+           "<Body><Probe xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\">" +
+           "<Types>" + types + "</Types><Scopes /></Probe></Body></Envelope>";
+}
+} // namespace
+
+namespace onvif {
+
+QByteArray probeForDevices()
+{
+    static const QByteArray text = probe("tds", "http://www.onvif.org/ver10/device/wsdl",
+                                         "nxnv:v7w1231k-60e1-88gg-e77o-ra98h79s52yv", "tds:Device");
+    return text;
+}
+
+QByteArray probeForTransmitters()
+{
+    static const QByteArray text = probe("dn", "http://www.onvif.org/ver10/network/wsdl",
+                                         "oglu:jm24b689-lyay-5eeu-xq2b-83l8i29491y8", "dn:NetworkVideoTransmitter");
+    return text;
+}
+
+QString textBetween(const QString &text, const QString &start, const QString &end)
+{
+    const int at = text.indexOf(start);
+    if (at < 0)
+        return QString();
+    const int begin = at + start.size();
+    const int stop = text.lastIndexOf(end);
+    if (stop < begin)
+        return text.mid(begin);
+    return text.mid(begin, stop - begin);
+}
+
+QString hostOfAnswer(const QString &answer)
+{
+    if (!answer.contains(QLatin1String("<d:XAddrs>")))
+        return QString();
+    const QString address =
+        textBetween(answer, QStringLiteral("<d:XAddrs>"), QStringLiteral("/onvif/device_service</d:XAddrs>"));
+    return textBetween(address, QStringLiteral("http://"), QStringLiteral(":"));
+}
+
+bool alreadyListed(const QStringList &results, const QString &host)
+{
+    return results.join(QLatin1Char(';')).contains(host);
+}
+
+} // namespace onvif
+
+OnvifTool::OnvifTool(const QString &localAddress) : m_localAddress(localAddress)
+{
+    m_socket.setBindMode(0);
+    m_socket.setGroup(QStringLiteral("239.255.255.250"), 3702);
+    m_socket.rebind(localAddress);
+}
+
+bool OnvifTool::runSearch()
+{
+    m_results.clear();
+    m_socket.send(onvif::probeForDevices());
+    m_socket.send(onvif::probeForTransmitters());
+
+    QUdpSocket *reader = m_socket.reader();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < kQuietMs && !stopRequested(m_stop)) {
+        while (reader && reader->hasPendingDatagrams() && !stopRequested(m_stop)) {
+            QByteArray datagram(int(qMax<qint64>(reader->pendingDatagramSize(), 0)), '\0');
+            const qint64 read = reader->readDatagram(datagram.data(), datagram.size());
+            quiet.restart();
+            if (read <= 0)
+                continue;
+            datagram.truncate(int(read));
+            const int nul = datagram.indexOf('\0');
+            const QString answer = QString::fromLocal8Bit(nul < 0 ? datagram : datagram.left(nul));
+            const QString host = onvif::hostOfAnswer(answer);
+            if (host.isEmpty())
+                continue;
+            const QString record = queryDevice(host);
+            if (!record.isEmpty() && !onvif::alreadyListed(m_results, host))
+                m_results.append(record);
+        }
+        QThread::msleep(100);
+    }
+    return !m_results.isEmpty();
+}
+
+QString OnvifTool::queryDevice(const QString &ip)
+{
+    QString record;
+    if (m_control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) == 0) {
+        char block[kInfoBlockSize] = {};
+        if (m_control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, block, kInfoBlockSize) > 0) {
+            const QByteArray name(block, int(qstrnlen(block, kInfoBlockSize)));
+            record = makeDeviceRecordText(ip, QString::fromLatin1(name));
+        }
+    }
+    m_control.CleanConnect();
+    return record;
+}

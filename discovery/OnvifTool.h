@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include "ProtocolControl.h"
+#include "SearchStop.h"
+#include "UdpCast.h"
+
+// The WS-Discovery side of a search, kept apart so it can be checked on its own.
+namespace onvif {
+// The two fixed Probe messages.
+QByteArray probeForDevices();
+QByteArray probeForTransmitters();
+// From just after the first start marker to just before the last end marker; to the end of the text when the end
+// marker is missing or lies before; empty when the start marker is missing.
+QString textBetween(const QString &text, const QString &start, const QString &end);
+// The device host an answer names in its XAddrs, or empty when the answer names none.
+QString hostOfAnswer(const QString &answer);
+// Whether host already occurs in the results (a substring test on the joined list).
+bool alreadyListed(const QStringList &results, const QString &host);
+} // namespace onvif
+
+// Multicasts two WS-Discovery probes and names every answering device through the control library.
+class OnvifTool final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OnvifTool(const QString &localAddress);
+
+    bool runSearch();
+    QStringList results() const { return m_results; }
+    // The device's record text, or empty when it cannot be reached or does not answer.
+    QString queryDevice(const QString &ip);
+    void setStop(const SearchStop *stop) { m_stop = stop; }
+
+    static constexpr int kQuietMs = 2000;
+
+private:
+    QString m_localAddress;
+    QStringList m_results;
+    UdpCast m_socket;
+    ProtocolControl m_control;
+    const SearchStop *m_stop = nullptr;
+};

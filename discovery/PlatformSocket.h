@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The few socket and adapter calls the searchers need from the operating system, in one place
+// (POSIX sockets and getifaddrs here).
+namespace platform {
+
+using SocketHandle = int;
+constexpr SocketHandle kInvalidSocket = -1;
+
+// The socket library's start and end; reference counted, as the platform's own calls are.
+bool startSockets();
+void stopSockets();
+
+// Dotted IPv4 text to an address in network byte order; false for anything else.
+bool parseIPv4(const QString &text, quint32 *networkOrder);
+
+// The IPv4 addresses of the machine's adapters, adapter by adapter, without loopback.
+QStringList adapterAddresses();
+// The name of the adapter that owns the address, or empty when no adapter does.
+QString adapterOwning(quint32 networkOrder);
+
+SocketHandle openUdpSocket();
+void closeSocket(SocketHandle socket);
+bool setReuseAddress(SocketHandle socket);
+// Restricts the socket to one adapter: it then receives only what arrives there.
+bool bindToAdapter(SocketHandle socket, const QString &adapter);
+bool bindTo(SocketHandle socket, quint32 networkOrderAddress, quint16 port);
+bool setMulticastLoop(SocketHandle socket, bool on);
+// Off: only groups this socket joined itself are delivered to it, not groups other sockets joined.
+bool setMulticastAll(SocketHandle socket, bool on);
+bool setMulticastInterface(SocketHandle socket, quint32 localNetworkOrder);
+bool joinGroup(SocketHandle socket, quint32 groupNetworkOrder, quint32 localNetworkOrder);
+// Asks for a receive buffer of at least bytes, beyond the ordinary limit where the process may.
+void setReceiveBuffer(SocketHandle socket, int bytes);
+int receiveBufferSize(SocketHandle socket);
+bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAddress, quint16 port);
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#include "SearchUtils.h"
+
+#include <QComboBox>
+#include <QDebug>
+
+#include "DeviceRecord.h"
+#include "OnvifTool.h"
+#include "PlatformSocket.h"
+#include "ZetaSearch.h"
+
+SearchUtils::SearchUtils(QObject *parent) : QObject(parent) {}
+
+SearchUtils::~SearchUtils()
+{
+    releaseSearchers();
+}
+
+QStringList SearchUtils::usableAddresses(const QStringList &adapterAddresses)
+{
+    QStringList usable;
+    for (const QString &address : adapterAddresses) {
+        if (!address.contains(QLatin1String("0.0.0.0")))
+            usable.append(address);
+    }
+    return usable;
+}
+
+void SearchUtils::fillAdapters(QComboBox *box)
+{
+    for (const QString &address : usableAddresses(platform::adapterAddresses()))
+        box->addItem(address);
+}
+
+QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &privateAnswers)
+{
+    const QString joined = wsDiscovery.join(QLatin1Char(';'));
+    for (const QString &answer : privateAnswers) {
+        const QString address = valueAfterKey(answer, QStringLiteral("IP="));
+        if (joined.contains(address))
+            continue;
+        wsDiscovery.append(makeDeviceRecordText(address, valueAfterKey(answer, QStringLiteral("Platform-Message="))));
+    }
+    return wsDiscovery;
+}
+
+void SearchUtils::Search(QString ip, int)
+{
+    if (!m_onvif || m_address != ip) {
+        releaseSearchers();
+        m_onvif = new OnvifTool(ip);
+        m_onvif->setStop(&m_stop);
+        m_address = ip;
+    }
+    m_onvif->runSearch();
+    const QStringList found = m_onvif->results();
+
+    if (!m_zeta) {
+        m_zeta = new ZetaSearch(ip);
+        m_zeta->setStop(&m_stop);
+    }
+    m_zeta->runSearch();
+
+    m_results = merge(found, m_zeta->results());
+    qDebug() << "SearchUtils results:" << m_results;
+    emit done();
+}
+
+void SearchUtils::releaseSearchers()
+{
+    delete m_onvif;
+    m_onvif = nullptr;
+    delete m_zeta;
+    m_zeta = nullptr;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include "SearchStop.h"
+
+class OnvifTool;
+class QComboBox;
+class ZetaSearch;
+
+// Runs a whole search from one local address on its own thread: the WS-Discovery probe, then the private
+// search, merged into one list of device record texts.
+class SearchUtils final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SearchUtils(QObject *parent = nullptr);
+    ~SearchUtils() override;
+
+    // Appends the machine's usable IPv4 addresses to the box.
+    void fillAdapters(QComboBox *box);
+    QStringList results() const { return m_results; }
+
+    // The two lists joined: a private answer whose address already occurs in the WS-Discovery list is dropped;
+    // the others contribute their address and platform message.
+    static QStringList merge(QStringList wsDiscovery, const QStringList &privateAnswers);
+    // The adapter addresses fillAdapters offers: those of the machine without any containing "0.0.0.0".
+    static QStringList usableAddresses(const QStringList &adapterAddresses);
+
+    // Thread-safe: asks a running search to end early and a coming one to do nothing.
+    void requestStop() { m_stop = true; }
+
+public slots:
+    void Search(QString ip, int type);
+    // Destroys the searchers on the thread they were made on.
+    void releaseSearchers();
+
+signals:
+    void done();
+
+private:
+    OnvifTool *m_onvif = nullptr;
+    ZetaSearch *m_zeta = nullptr;
+    QString m_address;
+    QStringList m_results;
+    SearchStop m_stop{false};
+};

@@ -1,0 +1,102 @@
+#include "UdpCast.h"
+
+#include <QDebug>
+#include <QUdpSocket>
+
+UdpCast::UdpCast()
+{
+    platform::startSockets();
+}
+
+UdpCast::~UdpCast()
+{
+    close();
+    platform::stopSockets();
+}
+
+void UdpCast::setGroup(const QString &address, int port)
+{
+    m_group = address;
+    m_port = quint16(port);
+}
+
+void UdpCast::setBindMode(int mode)
+{
+    m_bindMode = mode;
+}
+
+int UdpCast::rebind(const QString &localAddress)
+{
+    m_localAddress = localAddress;
+    close();
+    return open();
+}
+
+void UdpCast::close()
+{
+    if (m_reader) {
+        delete m_reader; // closes the descriptor it owns
+        m_reader = nullptr;
+        m_socket = platform::kInvalidSocket;
+    }
+    platform::closeSocket(m_socket);
+    m_socket = platform::kInvalidSocket;
+}
+
+int UdpCast::open()
+{
+    quint32 local = 0;
+    quint32 group = 0;
+    if (!platform::parseIPv4(m_localAddress, &local) || !platform::parseIPv4(m_group, &group))
+        return -1;
+    // Searching from an address means searching on the adapter that owns it; an address no adapter owns
+    // has nothing to search on.
+    const QString adapter = platform::adapterOwning(local);
+    if (adapter.isEmpty())
+        return -1;
+
+    m_socket = platform::openUdpSocket();
+    if (m_socket == platform::kInvalidSocket)
+        return -1;
+    platform::setReuseAddress(m_socket);
+
+    bool bound;
+    if (m_bindMode == 1) {
+        // A socket bound to a unicast address receives no group datagrams, so the port is bound on the wildcard
+        // address and the socket is held to the chosen adapter instead.
+        if (!platform::bindToAdapter(m_socket, adapter))
+            qDebug() << "UdpCast: cannot hold the socket to" << adapter << "- answers of other adapters may arrive";
+        bound = platform::bindTo(m_socket, 0, m_port);
+    } else {
+        bound = platform::bindTo(m_socket, local, 0);
+    }
+    if (!bound) {
+        close();
+        return -1;
+    }
+    platform::setMulticastLoop(m_socket, false);
+    platform::setMulticastAll(m_socket, false);
+    platform::setMulticastInterface(m_socket, local);
+    platform::setReceiveBuffer(m_socket, kReceiveBuffer);
+    if (!platform::joinGroup(m_socket, group, local)) {
+        close();
+        return -1;
+    }
+
+    m_reader = new QUdpSocket;
+    if (!m_reader->setSocketDescriptor(m_socket, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
+        delete m_reader;
+        m_reader = nullptr;
+        close();
+        return -1;
+    }
+    return 0;
+}
+
+void UdpCast::send(const QByteArray &data)
+{
+    quint32 group = 0;
+    if (m_socket == platform::kInvalidSocket || !platform::parseIPv4(m_group, &group))
+        return;
+    platform::sendTo(m_socket, data, group, m_port);
+}

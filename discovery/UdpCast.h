@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "PlatformSocket.h"
+
+class QUdpSocket;
+
+// The datagram socket a searcher multicasts its request through and reads the answers from, tied to the
+// adapter that owns the chosen local address.
+class UdpCast final : public QObject
+{
+    Q_OBJECT
+
+public:
+    UdpCast();
+    ~UdpCast() override;
+
+    void setGroup(const QString &address, int port);
+    // 1: the local port is the group's port; anything else: the system chooses it.
+    void setBindMode(int mode);
+    // Opens the socket anew on localAddress. 0 open, -1 failed (no socket then).
+    int rebind(const QString &localAddress);
+    // One datagram to the group; nothing without an open socket.
+    void send(const QByteArray &data);
+    QUdpSocket *reader() const { return m_reader; }
+
+    // Receive buffer asked for, so a burst of answers from hundreds of devices waits for the searcher.
+    static constexpr int kReceiveBuffer = 4 * 1024 * 1024;
+
+private:
+    void close();
+    int open();
+
+    QString m_group = QStringLiteral("239.255.255.240");
+    quint16 m_port = 8010;
+    int m_bindMode = 0;
+    QString m_localAddress;
+    platform::SocketHandle m_socket = platform::kInvalidSocket;
+    QUdpSocket *m_reader = nullptr;
+};

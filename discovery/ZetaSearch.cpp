@@ -1,0 +1,116 @@
+#include "ZetaSearch.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QTextCodec>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <cstdlib>
+#include <ctime>
+
+
+namespace {
+const char kRequestLine[] = "SEARCH * IMAGE+/1.0";
+const char kStatusLine[] = "IMAGE+/1.0  200 OK";
+constexpr int kMaxValue = 63;
+
+// The value after key, as the device's C code reads it: up to CR, LF, NUL or the end. Absent: null.
+QByteArray headerValue(const QByteArray &text, const char *key)
+{
+    const int at = text.indexOf(key);
+    if (at < 0)
+        return QByteArray();
+    const int start = at + int(qstrlen(key));
+    int end = start;
+    while (end < text.size() && text.at(end) != '\r' && text.at(end) != '\n' && text.at(end) != '\0')
+        ++end;
+    return text.mid(start, end - start);
+}
+
+bool valueMatches(const QByteArray &text, const char *key, const QByteArray &expected)
+{
+    if (text.indexOf(key) < 0)
+        return false;
+    const QByteArray value = headerValue(text, key);
+    return value.size() <= kMaxValue && value == expected;
+}
+} // namespace
+
+QString makeClientId()
+{
+    std::srand(unsigned(std::time(nullptr)));
+    QString id = QStringLiteral("UUxNTkVUREVWSUNFUUw=");
+    for (int i = 0; i < 10; ++i) {
+        const bool lower = std::rand() % 2 == 0;
+        id.append(QChar((lower ? 'a' : 'A') + std::rand() % 25));
+    }
+    return id;
+}
+
+namespace zeta {
+
+QByteArray complement(const QByteArray &bytes)
+{
+    QByteArray out = bytes;
+    for (char &c : out)
+        c = char(~quint8(c));
+    return out;
+}
+
+QByteArray requestText(int sequence, const QString &clientId)
+{
+    return QStringLiteral("%1\r\nCSeq:%2\r\nClient-ID:%3\r\n%4\r\n%5\r\n")
+        .arg(QLatin1String(kRequestLine), QString::number(sequence), clientId,
+             QStringLiteral("Accept-Type:text/IMAGE+"), QStringLiteral("Content-Length:0"))
+        .toLatin1();
+}
+
+bool accepts(const QByteArray &decoded, int sequence, const QString &clientId)
+{
+    // The text is read as a zero-terminated string: a NUL ends it.
+    const int nul = decoded.indexOf('\0');
+    const QByteArray text = nul < 0 ? decoded : decoded.left(nul);
+    return text.startsWith(kStatusLine) && valueMatches(text, "CSeq:", QByteArray::number(sequence)) &&
+           valueMatches(text, "Client-ID:", clientId.toLatin1());
+}
+
+} // namespace zeta
+
+ZetaSearch::ZetaSearch(const QString &localAddress) : m_localAddress(localAddress)
+{
+    m_socket.setBindMode(1);
+    m_socket.rebind(localAddress);
+    m_clientId = makeClientId();
+}
+
+bool ZetaSearch::runSearch()
+{
+    m_results.clear();
+    ++m_sequence;
+    m_socket.send(zeta::complement(zeta::requestText(m_sequence, m_clientId)));
+
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
+    QUdpSocket *reader = m_socket.reader();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < kQuietMs && !stopRequested(m_stop)) {
+        while (reader && reader->hasPendingDatagrams()) {
+            QByteArray datagram(int(qMax<qint64>(reader->pendingDatagramSize(), 0)), '\0');
+            const qint64 read = reader->readDatagram(datagram.data(), datagram.size());
+            quiet.restart();
+            if (read < 0)
+                continue;
+            datagram.truncate(int(read));
+            const QByteArray decoded = zeta::complement(datagram);
+            qDebug().noquote() << "ZetaSearch answer:" << QString::fromLatin1(decoded);
+            if (!zeta::accepts(decoded, m_sequence, m_clientId))
+                continue;
+            const int nul = decoded.indexOf('\0');
+            m_results.append(gbk ? gbk->toUnicode(nul < 0 ? decoded : decoded.left(nul)) : QString());
+            qDebug() << "ZetaSearch results:" << m_results;
+        }
+        QThread::msleep(100);
+    }
+    return !m_results.isEmpty();
+}

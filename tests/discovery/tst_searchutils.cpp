@@ -1,0 +1,73 @@
+#include <QtTest>
+
+#include "DeviceRecord.h"
+#include "SearchUtils.h"
+
+// How the two searches' lists are merged, and which adapter addresses are offered.
+class TestSearchUtils : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void merge_data();
+    void merge();
+    void privateEntryRecordText();
+    void usableAddresses();
+};
+
+namespace {
+QString privateAnswer(const QString &ip, const QString &platform = "IPC")
+{
+    return QString("IMAGE+/1.0  200 OK\r\nCSeq:1\r\nIP=%1\r\nMASK=255.0.0.0\r\nPlatform-Message=%2\r\n")
+        .arg(ip, platform);
+}
+} // namespace
+
+void TestSearchUtils::merge_data()
+{
+    QTest::addColumn<QStringList>("wsDiscovery");
+    QTest::addColumn<QStringList>("privateAnswers");
+    QTest::addColumn<QStringList>("addresses");
+    const QString ws10 = makeDeviceRecordText("192.168.1.10", "A");
+    QTest::newRow("both empty") << QStringList() << QStringList() << QStringList();
+    QTest::newRow("private only, in arrival order")
+        << QStringList() << QStringList{privateAnswer("10.0.0.2"), privateAnswer("10.0.0.1")}
+        << QStringList{"10.0.0.2", "10.0.0.1"};
+    QTest::newRow("found by both: listed once, WS-Discovery first")
+        << QStringList{ws10} << QStringList{privateAnswer("192.168.1.10"), privateAnswer("192.168.1.20")}
+        << QStringList{"192.168.1.10", "192.168.1.20"};
+    QTest::newRow("substring: 192.168.1.1 dropped because of 192.168.1.10")
+        << QStringList{ws10} << QStringList{privateAnswer("192.168.1.1")} << QStringList{"192.168.1.10"};
+    QTest::newRow("two private answers with one address both kept")
+        << QStringList() << QStringList{privateAnswer("10.0.0.7"), privateAnswer("10.0.0.7")}
+        << QStringList{"10.0.0.7", "10.0.0.7"};
+}
+
+void TestSearchUtils::merge()
+{
+    QFETCH(QStringList, wsDiscovery);
+    QFETCH(QStringList, privateAnswers);
+    QFETCH(QStringList, addresses);
+    QStringList got;
+    for (const QString &text : SearchUtils::merge(wsDiscovery, privateAnswers))
+        got.append(valueAfterKey(text, "IP="));
+    QCOMPARE(got, addresses);
+}
+
+void TestSearchUtils::privateEntryRecordText()
+{
+    const QStringList merged = SearchUtils::merge({}, {privateAnswer("10.1.1.1", "ENC-4")});
+    QCOMPARE(merged.size(), 1);
+    QCOMPARE(merged.first(), makeDeviceRecordText("10.1.1.1", "ENC-4"));
+    QCOMPARE(valueAfterKey(merged.first(), "MASK="), QString(" "));
+    QCOMPARE(valueAfterKey(merged.first(), "MAC="), QString());
+}
+
+void TestSearchUtils::usableAddresses()
+{
+    QCOMPARE(SearchUtils::usableAddresses({"192.168.1.5", "0.0.0.0", "10.0.0.0", "10.0.0.1", "110.0.0.0"}),
+             QStringList({"192.168.1.5", "10.0.0.1"}));
+}
+
+QTEST_APPLESS_MAIN(TestSearchUtils)
+#include "tst_searchutils.moc"
