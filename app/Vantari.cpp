@@ -3,16 +3,22 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
+#include <QTextStream>
 #include <QThread>
 #include <QTranslator>
 #include <QUrl>
 
 #include "DeviceDelegate.h"
+#include "DeviceInfo.h"
 #include "DeviceModel.h"
+#include "ImportParams.h"
 
 const char *const Vantari::kWebSite = "https://www.vantari.example/";
 
@@ -90,6 +96,7 @@ void Vantari::configureTable()
     table->setAttribute(Qt::WA_MouseTracking);
     table->setMouseTracking(true);
     table->setItemDelegateForColumn(kSettingsColumn, deviceDelegate);
+    connect(deviceDelegate, &DeviceDelegate::systemBtnClick, this, &Vantari::getSystemClick);
 }
 
 void Vantari::languageChange(int language)
@@ -150,6 +157,127 @@ void Vantari::setTabelToShowList()
     loadingMovie->stop();
     ui.loading->hide();
     ui.SearchBtn->setEnabled(true);
+}
+
+void showError(const QString &text)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("error"), text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void Vantari::on_all_action_stateChanged(int state)
+{
+    if (state == Qt::Checked)
+        deviceModel->checkAll();
+    else if (state == Qt::Unchecked)
+        deviceModel->uncheckAll();
+}
+
+QMap<int, QString> Vantari::collectSelectedDevices() const
+{
+    QMap<int, QString> selected;
+    const QVector<DeviceRow> &rows = deviceModel->rows();
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).checked)
+            selected.insert(row, deviceModel->data(deviceModel->index(row, 1)).toString());
+    }
+    return selected;
+}
+
+bool Vantari::beginBatch(bool logEmpty)
+{
+    ui.centralWidget->setEnabled(false);
+    selectedDevices = collectSelectedDevices();
+    pendingCount = successCount = failCount = 0;
+    if (selectedDevices.isEmpty()) {
+        if (logEmpty)
+            qDebug() << "empty column";
+        QMessageBox::about(nullptr, tr("information"), tr("Please select one device "));
+        endBatch();
+        return false;
+    }
+    pendingCount = selectedDevices.size();
+    ui.upgrateDevicesNum->setText(QString::number(pendingCount));
+    ui.upgrateAlert->show();
+    return true;
+}
+
+void Vantari::endBatch()
+{
+    ui.centralWidget->setEnabled(true);
+    ui.upgrateAlert->hide();
+}
+
+template <typename Worker>
+void Vantari::startWorker(Worker *worker)
+{
+    connect(worker, &Worker::updateFinishByIndex, this, &Vantari::FinishUpload);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::InheritPriority);
+}
+
+void Vantari::on_importButton_clicked()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Import Device"), QString(), QStringLiteral("File(*.txt)"));
+    if (path.isEmpty())
+        return;
+    if (!beginBatch(false))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        showError(tr("open file error"));
+        endBatch();
+        return;
+    }
+    QTextStream stream(&file);
+    stream.skipWhiteSpace();
+    const QString parameters = stream.readAll().simplified();
+    file.close();
+    for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
+        importWorker = new ImportParams(deviceModel->data(deviceModel->index(it.key(), 1)).toString(), parameters);
+        importWorker->setIndex(it.key());
+        startWorker(importWorker);
+    }
+}
+
+void Vantari::FinishUpload(int index, int state)
+{
+    switch (state) {
+    case 1:
+        deviceModel->setState(index, 1);
+        ++successCount;
+        QMessageBox::about(nullptr, tr("information"), tr("Update success "));
+        break;
+    case 2:
+        deviceModel->setState(index, 1);
+        ++successCount;
+        QMessageBox::about(nullptr, tr("information"), tr("Update success but reboot failed "));
+        break;
+    case -1:
+        deviceModel->setState(index, 0);
+        ++failCount;
+        QMessageBox::critical(nullptr, tr("error"), tr("Update failed !!!"), QMessageBox::Ok, QMessageBox::NoButton);
+        break;
+    default:
+        break;
+    }
+    --pendingCount;
+    ui.successNum->setText(QString::number(successCount));
+    ui.failNum->setText(QString::number(failCount));
+    if (pendingCount == 0)
+        endBatch();
+}
+
+void Vantari::getSystemClick(int index)
+{
+    qDebug() << "index:" << index;
+    const QString address = deviceModel->data(deviceModel->index(index, 1)).toString();
+    auto *dialog = new DeviceInfo(DeviceRecord::fromText(searchResults.value(index)));
+    if (dialog->connectDevice(address))
+        dialog->exec();
+    else
+        showError(tr("Failed to connect to camera"));
+    delete dialog;
 }
 
 void Vantari::paintEvent(QPaintEvent *)

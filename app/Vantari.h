@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMap>
 #include <QPoint>
 
 #include "SearchUtils.h"
@@ -8,6 +9,7 @@
 
 class DeviceDelegate;
 class DeviceModel;
+class ImportParams;
 class QMovie;
 class QThread;
 class QTranslator;
@@ -32,6 +34,10 @@ public slots:
     void languageChange(int language);
 
 private slots:
+    void on_all_action_stateChanged(int state);
+    void on_importButton_clicked();
+    void FinishUpload(int index, int state);
+    void getSystemClick(int index);
     void on_enBtn_clicked();
     void on_zhBtn_clicked();
     void on_btn_min_clicked();
@@ -48,11 +54,21 @@ protected:
 private:
     void configureTable();
     void startSearchThread();
+    QMap<int, QString> collectSelectedDevices() const;
+    // Starts the batch: disables the form, collects the checked rows and resets the counters. False (with the
+    // window back to idle) when no row is checked.
+    bool beginBatch(bool logEmpty);
+    void endBatch();
+    // Wires a worker's report to FinishUpload and lets it delete itself when done, then starts it.
+    template <typename Worker>
+    void startWorker(Worker *worker);
 
     QTranslator *translator = nullptr;
     Ui_VantariClass ui;
     DeviceModel *deviceModel = nullptr;
     DeviceDelegate *deviceDelegate = nullptr;
+    QMap<int, QString> selectedDevices;
+    ImportParams *importWorker = nullptr;
     SearchUtils searchUtils;
     QStringList searchResults;
     QThread *searchThread = nullptr;
@@ -60,4 +76,10 @@ private:
     QPoint windowPos;
     QPoint pressPos;
     QPoint dragOffset;
+    int pendingCount = 0;
+    int successCount = 0;
+    int failCount = 0;
 };
+
+// A critical box titled "error" with the text and one OK button.
+void showError(const QString &text);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+
+#include "DeviceRecord.h"
+#include "ProtocolControl.h"
+#include "WireBlocks.h"
+#include "ui_DeviceInfo.h"
+
+// The settings dialog of one device: reads its network configuration and identity over its own connection,
+// and writes them back, with the MAC generator, the factory reset and the parameter export.
+class DeviceInfo final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceInfo(const DeviceRecord &record);
+    ~DeviceInfo() override;
+
+    // Connects, logs in and reads the device; false when any of that fails (nothing is shown then).
+    bool connectDevice(const QString &ip);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void on_Setting_clicked();
+    void setAccount(QString account, QString password);
+    QString add_blank(QString str);
+    QString account_encode(QString str, unsigned char *buffer);
+    void on_Reset_clicked();
+    void hideAlert();
+    void on_MAC_Reset_clicked();
+    void on_parameter_export_clicked();
+    QString generateMAC(QString ori_mac);
+    QString convertInt(QString str);
+    QString convertDouble(QString tmp);
+    QString convert(QString tmp);
+    void on_Factory_Reset_clicked();
+    void on_Close_clicked();
+
+private:
+    void applySettings(const DeviceRecord &record);
+    // Checks the address and gateway and fills the block from the form; false (with its message) when a check
+    // fails. alternateDns: whether DNS also goes into the alternate slot.
+    bool fillNetworkBlock(bool alternateDns);
+    // Writes the network block; then, if the device accepted it, the serial number, name and account.
+    bool writeSettings();
+    void showAlert(const QString &text, int ms);
+    void showInfo(const QString &text, int ms);
+
+    NetworkConfigBlock networkBlock;
+    AccountBlock accountBlock;
+    DeviceInfoBlock infoBlock;
+    Ui_DeviceInfo ui;
+    DeviceRecord current;
+    DeviceRecord opening;
+    ProtocolControl control;
+    QPoint windowPos;
+    QPoint pressPos;
+    QPoint dragOffset;
+};

@@ -1,0 +1,34 @@
+#include "ImportParams.h"
+
+#include <QDebug>
+
+#include "ProtocolControl.h"
+
+namespace {
+constexpr unsigned char kWriteParameters = 0x75;
+}
+
+ImportParams::ImportParams(QString ip, QString parameters) : m_ip(std::move(ip)), m_parameters(std::move(parameters))
+{
+}
+
+ImportParams::~ImportParams() = default;
+
+void ImportParams::run()
+{
+    QThread::msleep(500);
+    qDebug().noquote() << QStringLiteral("index:%1  enter update").arg(m_index);
+    ProtocolControl control;
+    int state = -1;
+    if (control.ConnectRemoteServer(m_ip.toLatin1().constData(), 6087) == 0 &&
+        control.LoginRemoteServer("admin", "52730419") == 0) {
+        const QByteArray text = m_parameters.toLocal8Bit();
+        qDebug().noquote() << "parameters:" << m_parameters << "as sent:" << QString::fromLocal8Bit(text);
+        const int result =
+            control.SendAndRecvProtocolPacket(kWriteParameters, text.constData(), text.size(), nullptr, 0);
+        state = result > 0 && control.replyStatus == 1 ? 1 : -1;
+    }
+    emit updateFinishByIndex(m_index, state);
+    qDebug().noquote() << QStringLiteral("index:%1  update state:%2").arg(m_index).arg(state);
+    control.CleanConnect();
+}

@@ -1,0 +1,215 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "DeviceDelegate.h"
+#include "LabFleet.h"
+#include "TestSupport.h"
+#include "Vantari.h"
+#include "VantariResources.h"
+
+// The main window's work on checked rows and on one row's settings, through the real window, against simulated
+// devices found by a real search.
+class TestBatchWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void checkAllIsNotSynchronised();
+    void importToCheckedDevices();
+    void importWithNothingChecked();
+    void importFileThatCannotBeOpened();
+    void settingsButtonOpensTheDialog();
+    void settingsOfAnUnreachableDevice();
+
+private:
+    void check(int row, bool on);
+    QWidget *central() const { return window->findChild<QWidget *>("centralWidget"); }
+    QString label(const char *name) const { return window->findChild<QLabel *>(name)->text(); }
+    void pressSettingsButton(int row);
+
+    std::unique_ptr<LabFleet> fleet;
+    Vantari *window = nullptr;
+    QTableView *table = nullptr;
+    QTemporaryDir files;
+};
+
+namespace {
+const QStringList kAddresses{"198.18.1.1", "198.18.1.2", "198.18.1.3", "198.18.1.4", "198.18.1.5"};
+}
+
+void TestBatchWindow::initTestCase()
+{
+    initVantariResources();
+    QString error;
+    if (!LabFleet::inLab(&error))
+        QFAIL(qPrintable(error));
+    fleet = std::make_unique<LabFleet>();
+    fleet->setDefaults({{"params", "Original=1"}});
+    fleet->addDevice({{"address", kAddresses[0]}});
+    fleet->addDevice({{"address", kAddresses[1]}});
+    fleet->addDevice({{"address", kAddresses[2]}});
+    fleet->addDevice({{"address", kAddresses[3]}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x75"}}}}});
+    // Found by the private search, but its control port is closed.
+    fleet->addDevice({{"address", kAddresses[4]},
+                      {"discovery", QJsonArray{"private"}},
+                      {"faults", QJsonObject{{"refuseControl", true}}}});
+    QVERIFY2(fleet->start(&error), qPrintable(error));
+
+    window = new Vantari;
+    window->languageChange(0);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    table = window->findChild<QTableView *>("tableView");
+    window->findChild<QComboBox *>("IPSel")->setCurrentText("198.18.0.1");
+    QTest::mouseClick(window->findChild<QPushButton *>("SearchBtn"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QPushButton *>("SearchBtn")->isEnabled(), 30000);
+    QCOMPARE(table->model()->rowCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(table->model()->index(row, 1).data().toString(), kAddresses[row]);
+}
+
+void TestBatchWindow::cleanupTestCase()
+{
+    delete window;
+}
+
+void TestBatchWindow::init()
+{
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        check(row, false);
+}
+
+void TestBatchWindow::check(int row, bool on)
+{
+    table->model()->setData(table->model()->index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+void TestBatchWindow::checkAllIsNotSynchronised()
+{
+    auto *all = window->findChild<QCheckBox *>("all_action");
+    all->setChecked(true);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(table->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    check(2, false);
+    QVERIFY(all->isChecked());
+    all->setChecked(false);
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(table->model()->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
+void TestBatchWindow::importToCheckedDevices()
+{
+    const QString path = files.filePath("profile.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\n  Video.Resolution=1280x720\r\n\r\nVideo.FrameRate=30\t\tAudio.Enable=1   \n");
+    file.close();
+    check(0, true);
+    check(1, true);
+    check(3, true);
+
+    testsupport::ModalAnswerer answerer;
+    answerer.answerFileDialogs(path);
+    QTest::mouseClick(window->findChild<QToolButton *>("importButton"), Qt::LeftButton);
+    QVERIFY(!central()->isEnabled());
+    QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isVisible());
+    QCOMPARE(label("upgrateDevicesNum"), QString("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(central()->isEnabled(), 15000);
+
+    const QString expected = "Video.Resolution=1280x720 Video.FrameRate=30 Audio.Enable=1";
+    QCOMPARE(fleet->state(kAddresses[0]).value("params").toString(), expected);
+    QCOMPARE(fleet->state(kAddresses[1]).value("params").toString(), expected);
+    QCOMPARE(fleet->state(kAddresses[2]).value("params").toString(), QString("Original=1"));
+    QCOMPARE(fleet->state(kAddresses[3]).value("params").toString(), QString("Original=1"));
+    QCOMPARE(fleet->commandData(kAddresses[0], 0x75).last(), QString::fromLatin1(expected.toLatin1().toHex()));
+
+    QStringList texts = answerer.boxTexts();
+    texts.sort();
+    QCOMPARE(texts, QStringList({"Update failed !!!", "Update success ", "Update success "}));
+    QCOMPARE(label("successNum"), QString("2"));
+    QCOMPARE(label("failNum"), QString("1"));
+    QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isHidden());
+    const QColor green(75, 174, 79), red(243, 66, 53);
+    QCOMPARE(table->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), green);
+    QCOMPARE(table->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), green);
+    QVERIFY(!table->model()->index(2, 1).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(table->model()->index(3, 3).data(Qt::BackgroundRole).value<QColor>(), red);
+    // Check flags stay as they were.
+    QCOMPARE(table->model()->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void TestBatchWindow::importWithNothingChecked()
+{
+    testsupport::ModalAnswerer answerer;
+    // Cancelled file dialog: nothing at all, even with no row checked.
+    QTest::mouseClick(window->findChild<QToolButton *>("importButton"), Qt::LeftButton);
+    QCOMPARE(answerer.fileDialogs(), 1);
+    QVERIFY(answerer.boxTexts().isEmpty());
+
+    const QString path = files.filePath("empty.txt");
+    QFile(path).open(QIODevice::WriteOnly);
+    answerer.answerFileDialogs(path);
+    QTest::mouseClick(window->findChild<QToolButton *>("importButton"), Qt::LeftButton);
+    QCOMPARE(answerer.boxTexts(), QStringList({"Please select one device "}));
+    QCOMPARE(answerer.boxTitles(), QStringList({"information"}));
+    QVERIFY(central()->isEnabled());
+    QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isHidden());
+}
+
+void TestBatchWindow::importFileThatCannotBeOpened()
+{
+    // A file that exists but cannot be read, even by root.
+    const QString path = "/proc/sys/net/ipv4/route/flush";
+    QVERIFY(QFileInfo::exists(path));
+    check(2, true);
+    const int before = fleet->log(kAddresses[2]).size();
+    testsupport::ModalAnswerer answerer;
+    answerer.answerFileDialogs(path);
+    QTest::mouseClick(window->findChild<QToolButton *>("importButton"), Qt::LeftButton);
+    QCOMPARE(answerer.boxTexts(), QStringList({"open file error"}));
+    QCOMPARE(answerer.boxTitles(), QStringList({"error"}));
+    QVERIFY(central()->isEnabled());
+    QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isHidden());
+    QTest::qWait(800);
+    QCOMPARE(fleet->log(kAddresses[2]).size(), before);
+}
+
+void TestBatchWindow::pressSettingsButton(int row)
+{
+    const QRect cell = table->visualRect(table->model()->index(row, 3));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      DeviceDelegate::buttonSquare(cell, 20, 20).center());
+}
+
+void TestBatchWindow::settingsButtonOpensTheDialog()
+{
+    const int before = fleet->log(kAddresses[1]).size();
+    testsupport::ModalAnswerer answerer;
+    pressSettingsButton(1);
+    QCOMPARE(answerer.otherDialogs(), QStringList({"DeviceInfo"}));
+    QVERIFY(answerer.boxTexts().isEmpty());
+    const QStringList log = fleet->log(kAddresses[1]).mid(before);
+    QVERIFY(log.filter("cmd=0x50").size() == 1 && log.filter("cmd=0x49").size() == 1);
+}
+
+void TestBatchWindow::settingsOfAnUnreachableDevice()
+{
+    testsupport::ModalAnswerer answerer;
+    pressSettingsButton(4);
+    QCOMPARE(answerer.boxTexts(), QStringList({"Failed to connect to camera"}));
+    QVERIFY(answerer.otherDialogs().isEmpty());
+}
+
+QTEST_MAIN(TestBatchWindow)
+#include "tst_batchwindow.moc"

@@ -1,0 +1,385 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "DeviceInfo.h"
+#include "LabFleet.h"
+#include "TestSupport.h"
+#include "VantariResources.h"
+
+// The settings dialog against simulated devices: what it reads, the exact bytes it writes and in which order,
+// what it refuses to send, its messages over time, and the parameter export.
+class TestDeviceInfo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void opensWithTheDevicesSettings();
+    void openingFails_data();
+    void openingFails();
+    void settingWritesEveryBlockInOrder();
+    void settingWithOneDnsAndNoAccount();
+    void invalidAddressSendsNothing_data();
+    void invalidAddressSendsNothing();
+    void refusedConfigurationStopsTheRest();
+    void factorySet();
+    void factorySetRefused_data();
+    void factorySetRefused();
+    void resetRestoresTheOpeningSettings();
+    void macGeneration();
+    void messagesDoNotOutliveTheDialog();
+    void exportWritesTheDevicesText();
+    void exportFailures();
+
+private:
+    DeviceInfo *open(const QString &address);
+    template <typename T>
+    T *field(const char *name) const
+    {
+        return dialog->findChild<T *>(QString::fromLatin1(name));
+    }
+    QStringList commandsSince(const QString &address, int before) const;
+    std::unique_ptr<LabFleet> fleet;
+    DeviceInfo *dialog = nullptr;
+    QTemporaryDir files;
+};
+
+namespace {
+const char *const kDevice = "198.18.1.1";
+const char *const kRefuseNetwork = "198.18.1.2";
+const char *const kRefuseReset = "198.18.1.3";
+const char *const kSilentRead = "198.18.1.4";
+const char *const kRefuseLogin = "198.18.1.5";
+const char *const kNoParams = "198.18.1.6";
+} // namespace
+
+void TestDeviceInfo::initTestCase()
+{
+    initVantariResources();
+    QString error;
+    if (!LabFleet::inLab(&error))
+        QFAIL(qPrintable(error));
+    fleet = std::make_unique<LabFleet>();
+    fleet->setDefaults({{"mask", "255.255.0.0"},
+                        {"gateway", "198.18.0.1"},
+                        {"dns", "198.18.0.53"},
+                        {"dns2", "198.18.0.54"},
+                        {"mode", 1},
+                        {"firmware", "V5.2.0"},
+                        {"params", "Video.Resolution=1920x1080\r\nVideo.FrameRate=25\r\n"}});
+    fleet->addDevice({{"address", kDevice}, {"name", "Lobby"}, {"serial", "SN0001"}, {"mac", "00:1a:7d:00:00:01"}});
+    fleet->addDevice({{"address", kRefuseNetwork}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x51"}}}}});
+    fleet->addDevice({{"address", kRefuseReset}, {"faults", QJsonObject{{"refuse", QJsonArray{"0xC5"}}}}});
+    fleet->addDevice({{"address", kSilentRead}, {"faults", QJsonObject{{"silent", QJsonArray{"0x50"}}}}});
+    fleet->addDevice({{"address", kRefuseLogin}, {"faults", QJsonObject{{"refuseLogin", true}}}});
+    fleet->addDevice({{"address", kNoParams}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x74"}}}}});
+    QVERIFY2(fleet->start(&error), qPrintable(error));
+}
+
+void TestDeviceInfo::cleanup()
+{
+    delete dialog;
+    dialog = nullptr;
+}
+
+DeviceInfo *TestDeviceInfo::open(const QString &address)
+{
+    delete dialog;
+    dialog = new DeviceInfo(DeviceRecord::fromText(makeDeviceRecordText(address, "IPC")));
+    if (!dialog->connectDevice(address))
+        return nullptr;
+    dialog->show();
+    return dialog;
+}
+
+QStringList TestDeviceInfo::commandsSince(const QString &address, int before) const
+{
+    QStringList commands;
+    for (const QString &line : fleet->log(address).mid(before))
+        commands.append(line.section(' ', 1, 1));
+    return commands;
+}
+
+void TestDeviceInfo::opensWithTheDevicesSettings()
+{
+    QVERIFY(open(kDevice));
+    QCOMPARE(field<QComboBox>("AssignCombo")->currentIndex(), 1);
+    QCOMPARE(field<QLineEdit>("IPAddress")->text(), QString(kDevice));
+    QCOMPARE(field<QLineEdit>("SubnetMask")->text(), QString("255.255.0.0"));
+    QCOMPARE(field<QLineEdit>("Gateway")->text(), QString("198.18.0.1"));
+    QCOMPARE(field<QLineEdit>("DNS")->text(), QString("198.18.0.53"));
+    QCOMPARE(field<QLineEdit>("PhysicalAddress")->text(), QString("00:1a:7d:00:00:01"));
+    QCOMPARE(field<QLineEdit>("DeviceName")->text(), QString("Lobby"));
+    QCOMPARE(field<QLineEdit>("SerialNumber")->text(), QString("SN0001"));
+    QCOMPARE(field<QLabel>("DeviceFirmware")->text(), QString("V5.2.0"));
+    QVERIFY(field<QLabel>("network_alert")->isHidden());
+    QVERIFY(field<QLabel>("network_info")->isHidden());
+    QVERIFY(dialog->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(dialog->size(), QSize(526, 500));
+    QCOMPARE(field<QLineEdit>("DeviceName")->maxLength(), 30);
+    QCOMPARE(field<QLineEdit>("account")->maxLength(), 8);
+}
+
+void TestDeviceInfo::openingFails_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("login refused") << kRefuseLogin;
+    QTest::newRow("configuration never answered") << kSilentRead;
+    QTest::newRow("nobody there") << "198.18.200.1";
+}
+
+void TestDeviceInfo::openingFails()
+{
+    QFETCH(QString, address);
+    QVERIFY(!open(address));
+}
+
+void TestDeviceInfo::settingWritesEveryBlockInOrder()
+{
+    QVERIFY(open(kDevice));
+    field<QComboBox>("AssignCombo")->setCurrentIndex(0);
+    field<QLineEdit>("IPAddress")->setText("198.18.1.77");
+    field<QLineEdit>("SubnetMask")->setText("255.255.255.0");
+    field<QLineEdit>("DNS")->setText("198.18.0.99");
+    field<QLineEdit>("PhysicalAddress")->setText("00:1a:7d:00:00:01:ff:ee");
+    field<QLineEdit>("DeviceName")->setText(QString(30, 'N'));
+    field<QLineEdit>("SerialNumber")->setText("SERIAL0123456789");
+    field<QLineEdit>("account")->setText("abc");
+    field<QLineEdit>("password")->setText("abc");
+    const int before = fleet->log(kDevice).size();
+    QTest::mouseClick(field<QPushButton>("Setting"), Qt::LeftButton);
+
+    QCOMPARE(commandsSince(kDevice, before), QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0x48"}));
+    const QByteArray block = QByteArray::fromHex(fleet->commandData(kDevice, 0x51).last().toLatin1());
+    QCOMPARE(block.size(), 47);
+    QCOMPARE(block.mid(0, 4), QByteArray::fromHex("c612014d"));
+    QCOMPARE(block.mid(4, 4), QByteArray::fromHex("ffffff00"));
+    QCOMPARE(block.mid(8, 4), QByteArray::fromHex("c6120001"));
+    QCOMPARE(block.mid(12, 4), QByteArray::fromHex("c6120063"));
+    QCOMPARE(block.mid(16, 4), QByteArray::fromHex("c6120063"));
+    QCOMPARE(block.mid(20, 18), QByteArray("00:1a:7d:00:00:01:"));
+    QCOMPARE(block.mid(38, 8), QByteArray::fromHex("5253560102030405"));
+    QCOMPARE(int(block.at(46)), 0);
+    QCOMPARE(fleet->commandData(kDevice, 0x4A).last(), QString::fromLatin1(QByteArray("SERIAL0123456789").toHex()));
+    QCOMPARE(fleet->commandData(kDevice, 0x4B).last(),
+             QString::fromLatin1((QByteArray(30, 'N') + QByteArray(2, '\0')).toHex()));
+    QCOMPARE(fleet->commandData(kDevice, 0x48).last(), QString("6061621f1f1f1f1f6061621f1f1f1f1f00"));
+
+    QVERIFY(field<QLabel>("network_info")->isVisible());
+    QCOMPARE(field<QLabel>("network_info")->text(), QString("Setting success, please re-search"));
+    QVERIFY(!field<QPushButton>("Setting")->isEnabled());
+    QVERIFY(field<QPushButton>("Factory_Reset")->isEnabled() && field<QPushButton>("Close")->isEnabled());
+    QTest::qWait(2500);
+    QVERIFY(field<QLabel>("network_info")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(field<QLabel>("network_info")->isHidden(), 2000);
+    QVERIFY(field<QPushButton>("Setting")->isEnabled());
+
+    // Reopened, the dialog shows the address it was found at, not the one just stored in the device.
+    QVERIFY(open(kDevice));
+    QCOMPARE(field<QLineEdit>("IPAddress")->text(), QString(kDevice));
+    QCOMPARE(field<QLineEdit>("DeviceName")->text(), QString(30, 'N'));
+}
+
+void TestDeviceInfo::settingWithOneDnsAndNoAccount()
+{
+    QVERIFY(open(kDevice));
+    field<QLineEdit>("SubnetMask")->setText("not a mask");
+    field<QLineEdit>("account")->setText("user");
+    const int before = fleet->log(kDevice).size();
+    QTest::mouseClick(field<QPushButton>("Setting"), Qt::LeftButton);
+    QCOMPARE(commandsSince(kDevice, before), QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b"}));
+    const QByteArray block = QByteArray::fromHex(fleet->commandData(kDevice, 0x51).last().toLatin1());
+    QCOMPARE(block.mid(4, 4), QByteArray::fromHex("00000000"));
+}
+
+void TestDeviceInfo::invalidAddressSendsNothing_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString ip = "Error: IP address is not correct";
+    const QString gateway = "Error: Default gateway is not correct";
+    QTest::newRow("leading zero") << "IPAddress"
+                                  << "192.168.001.10" << ip;
+    QTest::newRow("part above 255") << "IPAddress"
+                                    << "256.1.1.1" << ip;
+    QTest::newRow("leading space") << "IPAddress"
+                                   << " 192.168.1.10" << ip;
+    QTest::newRow("three parts") << "IPAddress"
+                                 << "192.168.1" << ip;
+    QTest::newRow("gateway") << "Gateway"
+                             << "198.18.0" << gateway;
+}
+
+void TestDeviceInfo::invalidAddressSendsNothing()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    for (const char *button : {"Setting", "Factory_Reset"}) {
+        QVERIFY(open(kDevice));
+        field<QLineEdit>(fieldName.toLatin1().constData())->setText(text);
+        const int before = fleet->log(kDevice).size();
+        QTest::mouseClick(field<QPushButton>(button), Qt::LeftButton);
+        QCOMPARE(fleet->log(kDevice).size(), before);
+        QVERIFY(field<QLabel>("network_alert")->isVisible());
+        QCOMPARE(field<QLabel>("network_alert")->text(), message);
+        QVERIFY(!field<QPushButton>("Setting")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(field<QLabel>("network_alert")->isHidden(), 2500);
+        QVERIFY(field<QPushButton>("Setting")->isEnabled());
+    }
+}
+
+void TestDeviceInfo::refusedConfigurationStopsTheRest()
+{
+    QVERIFY(open(kRefuseNetwork));
+    field<QLineEdit>("account")->setText("abc");
+    field<QLineEdit>("password")->setText("abc");
+    const int before = fleet->log(kRefuseNetwork).size();
+    QTest::mouseClick(field<QPushButton>("Setting"), Qt::LeftButton);
+    QCOMPARE(commandsSince(kRefuseNetwork, before), QStringList({"cmd=0x51"}));
+    QCOMPARE(field<QLabel>("network_alert")->text(), QString("Setting failed"));
+    QTest::qWait(2500);
+    QVERIFY(field<QLabel>("network_alert")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(field<QLabel>("network_alert")->isHidden(), 2000);
+}
+
+void TestDeviceInfo::factorySet()
+{
+    QVERIFY(open(kDevice));
+    field<QLineEdit>("DNS")->setText("198.18.0.7");
+    const QByteArray alternate = QByteArray::fromHex(fleet->commandData(kDevice, 0x51).value(0).toLatin1()).mid(16, 4);
+    const int before = fleet->log(kDevice).size();
+    const int resets = fleet->state(kDevice).value("factoryResets").toInt();
+    QTest::mouseClick(field<QPushButton>("Factory_Reset"), Qt::LeftButton);
+    QCOMPARE(commandsSince(kDevice, before), QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0xc5"}));
+    const QByteArray block = QByteArray::fromHex(fleet->commandData(kDevice, 0x51).last().toLatin1());
+    QCOMPARE(block.mid(12, 4), QByteArray::fromHex("c6120007"));
+    QCOMPARE(block.mid(16, 4), alternate); // the alternate slot keeps what was read or last written
+    QCOMPARE(fleet->commandData(kDevice, 0xC5).last(), QString("01"));
+    QCOMPARE(fleet->state(kDevice).value("factoryResets").toInt(), resets + 1);
+    QCOMPARE(field<QLabel>("network_info")->text(), QString("Factory Reset success"));
+    QTRY_VERIFY_WITH_TIMEOUT(field<QLabel>("network_info")->isHidden(), 2500);
+}
+
+void TestDeviceInfo::factorySetRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("configuration refused: no reset sent")
+        << kRefuseNetwork << QStringList{"cmd=0x51"} << "Setting failed";
+    QTest::newRow("reset refused") << kRefuseReset << QStringList{"cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0xc5"}
+                                   << "Factory Reset failed";
+}
+
+void TestDeviceInfo::factorySetRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, commands);
+    QFETCH(QString, message);
+    QVERIFY(open(address));
+    const int before = fleet->log(address).size();
+    QTest::mouseClick(field<QPushButton>("Factory_Reset"), Qt::LeftButton);
+    QCOMPARE(commandsSince(address, before), commands);
+    QCOMPARE(field<QLabel>("network_alert")->text(), message);
+    QVERIFY(field<QLabel>("network_info")->isHidden());
+}
+
+void TestDeviceInfo::resetRestoresTheOpeningSettings()
+{
+    QVERIFY(open(kDevice));
+    const QStringList editNames{"IPAddress", "SubnetMask", "Gateway", "DNS", "PhysicalAddress", "DeviceName"};
+    QStringList opened;
+    for (const QString &name : editNames)
+        opened.append(field<QLineEdit>(name.toLatin1().constData())->text());
+    const int mode = field<QComboBox>("AssignCombo")->currentIndex();
+    field<QComboBox>("AssignCombo")->setCurrentIndex(1 - mode);
+    field<QLineEdit>("IPAddress")->setText("1.2.3.4");
+    field<QLineEdit>("SubnetMask")->setText("x");
+    field<QLineEdit>("Gateway")->setText("x");
+    field<QLineEdit>("DNS")->setText("x");
+    field<QLineEdit>("PhysicalAddress")->setText("x");
+    field<QLineEdit>("DeviceName")->setText("x");
+    field<QLineEdit>("SerialNumber")->setText("edited");
+    field<QLineEdit>("account")->setText("acc");
+    field<QLineEdit>("password")->setText("pwd");
+    field<QLabel>("DeviceFirmware")->setText("x");
+    QTest::mouseClick(field<QPushButton>("Reset"), Qt::LeftButton);
+    QCOMPARE(field<QComboBox>("AssignCombo")->currentIndex(), mode);
+    for (int i = 0; i < editNames.size(); ++i)
+        QCOMPARE(field<QLineEdit>(editNames.at(i).toLatin1().constData())->text(), opened.at(i));
+    QCOMPARE(field<QLineEdit>("IPAddress")->text(), QString(kDevice));
+    QCOMPARE(field<QLabel>("DeviceFirmware")->text(), QString("V5.2.0"));
+    QCOMPARE(field<QLineEdit>("SerialNumber")->text(), QString("edited"));
+    QCOMPARE(field<QLineEdit>("account")->text(), QString("acc"));
+    QCOMPARE(field<QLineEdit>("password")->text(), QString("pwd"));
+}
+
+void TestDeviceInfo::macGeneration()
+{
+    QVERIFY(open(kDevice));
+    const int before = fleet->log(kDevice).size();
+    QTest::mouseClick(field<QPushButton>("MAC_Reset"), Qt::LeftButton);
+    const QString mac = field<QLineEdit>("PhysicalAddress")->text();
+    QVERIFY2(QRegularExpression("^00(:[0-9a-f]{2}){5}$").match(mac).hasMatch(), qPrintable(mac));
+    QCOMPARE(fleet->log(kDevice).size(), before); // nothing is sent until Setting
+}
+
+void TestDeviceInfo::messagesDoNotOutliveTheDialog()
+{
+    QVERIFY(open(kDevice));
+    field<QLineEdit>("IPAddress")->setText("bad");
+    QTest::mouseClick(field<QPushButton>("Setting"), Qt::LeftButton);
+    delete dialog;
+    dialog = nullptr;
+    QTest::qWait(2500); // the message timer would have fired here
+}
+
+void TestDeviceInfo::exportWritesTheDevicesText()
+{
+    QVERIFY(open(kDevice));
+    const QString path = files.filePath("profile.txt");
+    testsupport::ModalAnswerer answerer;
+    answerer.answerFileDialogs(path);
+    QTest::mouseClick(field<QPushButton>("parameter_export"), Qt::LeftButton);
+    QCOMPARE(answerer.fileDialogs(), 1);
+    QCOMPARE(answerer.boxTitles(), QStringList({"Save"}));
+    QCOMPARE(answerer.boxTexts(), QStringList({"Save succes"}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fleet->state(kDevice).value("params").toString().toUtf8());
+}
+
+void TestDeviceInfo::exportFailures()
+{
+    testsupport::ModalAnswerer answerer;
+    // The device does not answer 0x74: no file dialog at all.
+    QVERIFY(open(kNoParams));
+    QTest::mouseClick(field<QPushButton>("parameter_export"), Qt::LeftButton);
+    QCOMPARE(answerer.fileDialogs(), 0);
+    QVERIFY(answerer.boxTexts().isEmpty());
+
+    // Cancelled: nothing written, nothing said.
+    QVERIFY(open(kDevice));
+    answerer.answerFileDialogs(QString());
+    QTest::mouseClick(field<QPushButton>("parameter_export"), Qt::LeftButton);
+    QCOMPARE(answerer.fileDialogs(), 1);
+    QVERIFY(answerer.boxTexts().isEmpty());
+
+    // A file that cannot be written.
+    answerer.answerFileDialogs(files.filePath("no/such/folder/profile.txt"));
+    QTest::mouseClick(field<QPushButton>("parameter_export"), Qt::LeftButton);
+    QCOMPARE(answerer.boxTexts(), QStringList({"Save error"}));
+    QCOMPARE(answerer.boxTitles(), QStringList({"Error"}));
+}
+
+QTEST_MAIN(TestDeviceInfo)
+#include "tst_deviceinfo.moc"
