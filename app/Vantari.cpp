@@ -15,6 +15,7 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include "BackupFireware.h"
 #include "DeviceDelegate.h"
 #include "DeviceInfo.h"
 #include "DeviceModel.h"
@@ -60,6 +61,11 @@ Vantari::~Vantari()
     searchThread->wait();
     delete searchThread;
     delete loadingMovie;
+    // A backup still writing its file is let finish; it ends within its own time-outs.
+    if (backupWorker) {
+        backupWorker->wait();
+        delete backupWorker;
+    }
 }
 
 void Vantari::startSearchThread()
@@ -108,6 +114,9 @@ void Vantari::languageChange(int language)
         (void)translator->load(QStringLiteral(":/trans/vantari_zh.qm"));
     QCoreApplication::installTranslator(translator);
     ui.retranslateUi(this);
+    // The form's texts were rewritten; the files chosen before are still the ones in use.
+    ui.update_file_name->setText(firmwarePath);
+    ui.backup_file_name->setText(backupPath);
 }
 
 void Vantari::on_enBtn_clicked()
@@ -133,151 +142,6 @@ void Vantari::on_btn_close_clicked()
 void Vantari::on_btn_logo_clicked()
 {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebSite), QUrl::TolerantMode));
-}
-
-void Vantari::on_SearchBtn_clicked()
-{
-    ui.loading->show();
-    ui.SearchBtn->setEnabled(false);
-    loadingMovie->start();
-    deviceModel->clear();
-    emit search(ui.IPSel->currentText(), ui.ProtocolSel->currentIndex());
-}
-
-void Vantari::setTabelToShowList()
-{
-    // The coordinator wrote the list before emitting done() and writes it again only on the next search,
-    // which cannot start while Search is disabled.
-    searchResults = searchUtils.results();
-    qDebug() << "search results:" << searchResults;
-    for (const QString &text : qAsConst(searchResults))
-        deviceModel->appendRow(DeviceRow{false, valueAfterKey(text, QStringLiteral("IP=")),
-                                         valueAfterKey(text, QStringLiteral("Platform-Message=")), -1});
-    deviceModel->refresh();
-    loadingMovie->stop();
-    ui.loading->hide();
-    ui.SearchBtn->setEnabled(true);
-}
-
-void showError(const QString &text)
-{
-    QMessageBox::critical(nullptr, QStringLiteral("error"), text, QMessageBox::Ok, QMessageBox::NoButton);
-}
-
-void Vantari::on_all_action_stateChanged(int state)
-{
-    if (state == Qt::Checked)
-        deviceModel->checkAll();
-    else if (state == Qt::Unchecked)
-        deviceModel->uncheckAll();
-}
-
-QMap<int, QString> Vantari::collectSelectedDevices() const
-{
-    QMap<int, QString> selected;
-    const QVector<DeviceRow> &rows = deviceModel->rows();
-    for (int row = 0; row < rows.size(); ++row) {
-        if (rows.at(row).checked)
-            selected.insert(row, deviceModel->data(deviceModel->index(row, 1)).toString());
-    }
-    return selected;
-}
-
-bool Vantari::beginBatch(bool logEmpty)
-{
-    ui.centralWidget->setEnabled(false);
-    selectedDevices = collectSelectedDevices();
-    pendingCount = successCount = failCount = 0;
-    if (selectedDevices.isEmpty()) {
-        if (logEmpty)
-            qDebug() << "empty column";
-        QMessageBox::about(nullptr, tr("information"), tr("Please select one device "));
-        endBatch();
-        return false;
-    }
-    pendingCount = selectedDevices.size();
-    ui.upgrateDevicesNum->setText(QString::number(pendingCount));
-    ui.upgrateAlert->show();
-    return true;
-}
-
-void Vantari::endBatch()
-{
-    ui.centralWidget->setEnabled(true);
-    ui.upgrateAlert->hide();
-}
-
-template <typename Worker>
-void Vantari::startWorker(Worker *worker)
-{
-    connect(worker, &Worker::updateFinishByIndex, this, &Vantari::FinishUpload);
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start(QThread::InheritPriority);
-}
-
-void Vantari::on_importButton_clicked()
-{
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Import Device"), QString(), QStringLiteral("File(*.txt)"));
-    if (path.isEmpty())
-        return;
-    if (!beginBatch(false))
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        showError(tr("open file error"));
-        endBatch();
-        return;
-    }
-    QTextStream stream(&file);
-    stream.skipWhiteSpace();
-    const QString parameters = stream.readAll().simplified();
-    file.close();
-    for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
-        importWorker = new ImportParams(deviceModel->data(deviceModel->index(it.key(), 1)).toString(), parameters);
-        importWorker->setIndex(it.key());
-        startWorker(importWorker);
-    }
-}
-
-void Vantari::FinishUpload(int index, int state)
-{
-    switch (state) {
-    case 1:
-        deviceModel->setState(index, 1);
-        ++successCount;
-        QMessageBox::about(nullptr, tr("information"), tr("Update success "));
-        break;
-    case 2:
-        deviceModel->setState(index, 1);
-        ++successCount;
-        QMessageBox::about(nullptr, tr("information"), tr("Update success but reboot failed "));
-        break;
-    case -1:
-        deviceModel->setState(index, 0);
-        ++failCount;
-        QMessageBox::critical(nullptr, tr("error"), tr("Update failed !!!"), QMessageBox::Ok, QMessageBox::NoButton);
-        break;
-    default:
-        break;
-    }
-    --pendingCount;
-    ui.successNum->setText(QString::number(successCount));
-    ui.failNum->setText(QString::number(failCount));
-    if (pendingCount == 0)
-        endBatch();
-}
-
-void Vantari::getSystemClick(int index)
-{
-    qDebug() << "index:" << index;
-    const QString address = deviceModel->data(deviceModel->index(index, 1)).toString();
-    auto *dialog = new DeviceInfo(DeviceRecord::fromText(searchResults.value(index)));
-    if (dialog->connectDevice(address))
-        dialog->exec();
-    else
-        showError(tr("Failed to connect to camera"));
-    delete dialog;
 }
 
 void Vantari::paintEvent(QPaintEvent *)

@@ -7,9 +7,11 @@
 #include "SearchUtils.h"
 #include "ui_Vantari.h"
 
+class BackupFireware;
 class DeviceDelegate;
 class DeviceModel;
 class ImportParams;
+class UpgradeThread;
 class QMovie;
 class QThread;
 class QTranslator;
@@ -35,9 +37,13 @@ public slots:
 
 private slots:
     void on_all_action_stateChanged(int state);
+    void on_updateButton_clicked();
+    void on_update_action_clicked();
     void on_importButton_clicked();
     void FinishUpload(int index, int state);
     void getSystemClick(int index);
+    void on_backupButton_clicked();
+    void on_backup_action_clicked();
     void on_enBtn_clicked();
     void on_zhBtn_clicked();
     void on_btn_min_clicked();
@@ -55,6 +61,7 @@ private:
     void configureTable();
     void startSearchThread();
     QMap<int, QString> collectSelectedDevices() const;
+    void startUpgrade(int row, QString firmwarePath);
     // Starts the batch: disables the form, collects the checked rows and resets the counters. False (with the
     // window back to idle) when no row is checked.
     bool beginBatch(bool logEmpty);
@@ -68,7 +75,9 @@ private:
     DeviceModel *deviceModel = nullptr;
     DeviceDelegate *deviceDelegate = nullptr;
     QMap<int, QString> selectedDevices;
+    UpgradeThread *upgradeWorker = nullptr;
     ImportParams *importWorker = nullptr;
+    BackupFireware *backupWorker = nullptr;
     SearchUtils searchUtils;
     QStringList searchResults;
     QThread *searchThread = nullptr;
@@ -79,6 +88,9 @@ private:
     int pendingCount = 0;
     int successCount = 0;
     int failCount = 0;
+    // The chosen files, shown again after a language change rewrites the form's texts.
+    QString firmwarePath;
+    QString backupPath;
 };
 
 // A critical box titled "error" with the text and one OK button.

@@ -55,7 +55,7 @@ ControlSession::ControlSession(SimDevice *device, QTcpSocket *socket)
     connect(socket, &QTcpSocket::readyRead, this, &ControlSession::readFrames);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     connect(&m_segmentTimer, &QTimer::timeout, this, &ControlSession::pumpSegments);
-    m_segmentTimer.setInterval(2);
+    m_segmentTimer.setInterval(device->config().faults.splitDelayMs);
 }
 
 void ControlSession::abort()

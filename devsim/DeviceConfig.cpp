@@ -42,6 +42,7 @@ void applyFaults(const QJsonObject &o, DeviceFaults &f)
     f.oversize += commandSet(o.value("oversize"));
     f.slowMs = o.value("slowMs").toInt(f.slowMs);
     f.splitBytes = o.value("splitBytes").toInt(f.splitBytes);
+    f.splitDelayMs = o.value("splitDelayMs").toInt(f.splitDelayMs);
     f.neverReturn = o.value("neverReturn").toBool(f.neverReturn);
     f.rejectImage = o.value("rejectImage").toBool(f.rejectImage);
     f.backupFailAfterBlocks = o.value("backupFailAfterBlocks").toInt(f.backupFailAfterBlocks);
@@ -73,6 +74,7 @@ void apply(const QJsonObject &o, DeviceConfig &c)
     if (o.contains("params"))
         c.params = o.value("params").toString().toUtf8();
     c.imageSize = qint64(o.value("imageSize").toDouble(double(c.imageSize)));
+    c.imageSeed = qint64(o.value("imageSeed").toDouble(double(c.imageSeed)));
     c.backupBlockSize = qBound(1, o.value("backupBlockSize").toInt(c.backupBlockSize), 32767);
     c.onvifPort = o.value("onvifPort").toInt(c.onvifPort);
     c.rebootMs = o.value("rebootMs").toInt(c.rebootMs);

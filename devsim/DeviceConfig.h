@@ -17,6 +17,7 @@ struct DeviceFaults
     QSet<int> oversize;             // commands answered with a payload longer than the block they stand for
     int slowMs = 0;                 // delay before every answer
     int splitBytes = 0;             // answers written in segments of this many bytes
+    int splitDelayMs = 2;           // pause between those segments
     bool neverReturn = false;       // stays down after the reboot that follows an upgrade
     bool rejectImage = false;       // refuses every uploaded image after checking it
     int backupFailAfterBlocks = -1; // the backup read fails after this many blocks
@@ -43,6 +44,7 @@ struct DeviceConfig
     int mode = 1;
     QByteArray params = QByteArrayLiteral("Video.Resolution=1920x1080\nVideo.FrameRate=25\nAudio.Enable=0\n");
     qint64 imageSize = 256 * 1024;
+    qint64 imageSeed = -1; // devices with the same seed have the same image; -1: from the address
     int backupBlockSize = 32000;
     bool answersPrivate = true;
     bool answersWsDiscovery = true;

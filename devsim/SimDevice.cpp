@@ -43,7 +43,9 @@ void putText(QByteArray &block, int offset, int size, const QByteArray &text)
 } // namespace
 
 SimDevice::SimDevice(const DeviceConfig &config, const QString &stateDir, QObject *parent)
-    : QObject(parent), m_config(config), m_image(config.address.toIPv4Address() * 2654435761ULL, config.imageSize)
+    : QObject(parent), m_config(config),
+      m_image(config.imageSeed >= 0 ? quint64(config.imageSeed) : config.address.toIPv4Address() * 2654435761ULL,
+              config.imageSize)
 {
     const QString base = QDir(stateDir).filePath(config.address.toString());
     m_statePath = base + QStringLiteral(".state.json");

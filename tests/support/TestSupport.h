@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace testsupport {
 
 // Answers modal boxes and file dialogs as they open, from the event loop of their own modal run.
@@ -24,6 +26,8 @@ public:
     }
 
     void answerFileDialogs(const QString &path) { m_path = path; }
+    // Runs as each message box is seen, before it is answered.
+    void beforeEachBox(std::function<void()> check) { m_beforeBox = std::move(check); }
     // Class names of other modal dialogs, which are closed as they open.
     const QStringList &otherDialogs() const { return m_others; }
     const QStringList &boxTexts() const { return m_texts; }
@@ -35,6 +39,8 @@ private:
     {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (m_beforeBox)
+                m_beforeBox();
             m_texts.append(box->text());
             m_titles.append(box->windowTitle());
             const QList<QAbstractButton *> buttons = box->buttons();
@@ -71,6 +77,7 @@ private:
     QStringList m_texts;
     QStringList m_titles;
     QStringList m_others;
+    std::function<void()> m_beforeBox;
     int m_fileDialogs = 0;
     QPointer<QFileDialog> m_lastFileDialog;
 };

@@ -1,0 +1,190 @@
+// What the window does to devices after a search: batches over the checked rows, the settings dialog of one
+// row, and the firmware backup.
+#include "Vantari.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTextStream>
+
+#include "BackupFireware.h"
+#include "DeviceInfo.h"
+#include "DeviceModel.h"
+#include "ImportParams.h"
+#include "UpgradeThread.h"
+
+void showError(const QString &text)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("error"), text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void Vantari::on_all_action_stateChanged(int state)
+{
+    if (state == Qt::Checked)
+        deviceModel->checkAll();
+    else if (state == Qt::Unchecked)
+        deviceModel->uncheckAll();
+}
+
+QMap<int, QString> Vantari::collectSelectedDevices() const
+{
+    QMap<int, QString> selected;
+    const QVector<DeviceRow> &rows = deviceModel->rows();
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).checked)
+            selected.insert(row, deviceModel->data(deviceModel->index(row, 1)).toString());
+    }
+    return selected;
+}
+
+bool Vantari::beginBatch(bool logEmpty)
+{
+    ui.centralWidget->setEnabled(false);
+    selectedDevices = collectSelectedDevices();
+    pendingCount = successCount = failCount = 0;
+    if (selectedDevices.isEmpty()) {
+        if (logEmpty)
+            qDebug() << "empty column";
+        QMessageBox::about(nullptr, tr("information"), tr("Please select one device "));
+        endBatch();
+        return false;
+    }
+    pendingCount = selectedDevices.size();
+    ui.upgrateDevicesNum->setText(QString::number(pendingCount));
+    ui.upgrateAlert->show();
+    return true;
+}
+
+void Vantari::endBatch()
+{
+    ui.centralWidget->setEnabled(true);
+    ui.upgrateAlert->hide();
+}
+
+template <typename Worker>
+void Vantari::startWorker(Worker *worker)
+{
+    connect(worker, &Worker::updateFinishByIndex, this, &Vantari::FinishUpload);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::InheritPriority);
+}
+
+void Vantari::on_updateButton_clicked()
+{
+    firmwarePath = QFileDialog::getOpenFileName(this, tr("Upgrate Device"), QString(), QStringLiteral("File(*.*)"));
+    ui.update_file_name->setText(firmwarePath);
+    ui.update_action->setVisible(!firmwarePath.isEmpty());
+}
+
+void Vantari::on_update_action_clicked()
+{
+    if (!beginBatch(true))
+        return;
+    const QString path = ui.update_file_name->text();
+    for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
+        qDebug() << "upgrade row" << it.key();
+        startUpgrade(it.key(), path);
+    }
+}
+
+void Vantari::startUpgrade(int row, QString firmwarePath)
+{
+    upgradeWorker = new UpgradeThread(deviceModel->data(deviceModel->index(row, 1)).toString(), firmwarePath);
+    upgradeWorker->setIndex(row);
+    startWorker(upgradeWorker);
+}
+
+void Vantari::on_importButton_clicked()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Import Device"), QString(), QStringLiteral("File(*.txt)"));
+    if (path.isEmpty())
+        return;
+    if (!beginBatch(false))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        showError(tr("open file error"));
+        endBatch();
+        return;
+    }
+    QTextStream stream(&file);
+    stream.skipWhiteSpace();
+    const QString parameters = stream.readAll().simplified();
+    file.close();
+    for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
+        importWorker = new ImportParams(deviceModel->data(deviceModel->index(it.key(), 1)).toString(), parameters);
+        importWorker->setIndex(it.key());
+        startWorker(importWorker);
+    }
+}
+
+void Vantari::FinishUpload(int index, int state)
+{
+    switch (state) {
+    case 1:
+        deviceModel->setState(index, 1);
+        ++successCount;
+        QMessageBox::about(nullptr, tr("information"), tr("Update success "));
+        break;
+    case 2:
+        deviceModel->setState(index, 1);
+        ++successCount;
+        QMessageBox::about(nullptr, tr("information"), tr("Update success but reboot failed "));
+        break;
+    case -1:
+        deviceModel->setState(index, 0);
+        ++failCount;
+        QMessageBox::critical(nullptr, tr("error"), tr("Update failed !!!"), QMessageBox::Ok, QMessageBox::NoButton);
+        break;
+    default:
+        break;
+    }
+    --pendingCount;
+    ui.successNum->setText(QString::number(successCount));
+    ui.failNum->setText(QString::number(failCount));
+    if (pendingCount == 0)
+        endBatch();
+}
+
+void Vantari::getSystemClick(int index)
+{
+    qDebug() << "index:" << index;
+    const QString address = deviceModel->data(deviceModel->index(index, 1)).toString();
+    auto *dialog = new DeviceInfo(DeviceRecord::fromText(searchResults.value(index)));
+    if (dialog->connectDevice(address))
+        dialog->exec();
+    else
+        showError(tr("Failed to connect to camera"));
+    delete dialog;
+}
+
+void Vantari::on_backupButton_clicked()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("save Fireware"), QStringLiteral("hi_3519"),
+                                                      tr("Fireware Files (*.bin)"));
+    if (path.isEmpty())
+        return;
+    backupPath = path;
+    ui.backup_file_name->setText(path);
+}
+
+void Vantari::on_backup_action_clicked()
+{
+    // A running backup is never destroyed; the press waits for it to end.
+    if (backupWorker && backupWorker->isRunning()) {
+        qDebug() << "backup already running";
+        return;
+    }
+    delete backupWorker;
+    backupWorker = nullptr;
+    // The device backed up is the first one of the table, never a fixed address that may belong to anything.
+    const QString address = deviceModel->data(deviceModel->index(0, 1)).toString();
+    if (address.isEmpty()) {
+        qDebug() << "no device to back up";
+        return;
+    }
+    backupWorker = new BackupFireware(address, ui.backup_file_name->text());
+    backupWorker->start(QThread::InheritPriority);
+}
