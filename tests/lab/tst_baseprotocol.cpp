@@ -1,4 +1,3 @@
-#include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -6,6 +5,7 @@
 #include <QtTest>
 
 #include "BackupFireware.h"
+#include "LogCapture.h"
 
 // The backup against a scripted device on the lab's loopback address: every answer the device gives is
 // written here byte for byte, the broken ones included, and the test checks what the file then holds.
@@ -15,7 +15,6 @@ class TestBaseProtocol : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void scriptedAnswers_data();
     void scriptedAnswers();
     void unopenableDestinationSendsNothing();
@@ -44,19 +43,6 @@ QByteArray answer(const QByteArray &payload, quint8 flag = 0, quint8 status = 1,
     qToLittleEndian<quint16>(quint16(length < 0 ? payload.size() : length), header.data() + 20);
     return header + payload;
 }
-
-QMutex logLock;
-QString *capturedLog = nullptr;
-QtMessageHandler previousHandler = nullptr;
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker locker(&logLock);
-        if (capturedLog)
-            capturedLog->append(message + '\n');
-    }
-    previousHandler(type, context, message);
-}
 } // namespace
 
 void TestBaseProtocol::initTestCase()
@@ -65,12 +51,6 @@ void TestBaseProtocol::initTestCase()
         QFAIL("not inside a lab: run the test through scripts/netlab run");
     // The lab's own loopback: the device's command port is free there.
     QVERIFY(server.listen(QHostAddress::LocalHost, 6087));
-    previousHandler = qInstallMessageHandler(capture);
-}
-
-void TestBaseProtocol::cleanupTestCase()
-{
-    qInstallMessageHandler(previousHandler);
 }
 
 // Each request is answered with the next scripted answer. An answer starting "split:" is written in pieces of 10
@@ -114,10 +94,7 @@ TestBaseProtocol::Outcome TestBaseProtocol::runBackup(const QList<QByteArray> &s
 
     const QString path =
         destination.isEmpty() ? dir.filePath(QString("backup-%1.bin").arg(QTest::currentDataTag())) : destination;
-    {
-        QMutexLocker locker(&logLock);
-        capturedLog = &outcome.log;
-    }
+    LogCapture log;
     QElapsedTimer timer;
     timer.start();
     BackupFireware worker("127.0.0.1", path);
@@ -125,10 +102,7 @@ TestBaseProtocol::Outcome TestBaseProtocol::runBackup(const QList<QByteArray> &s
     while (!worker.isFinished())
         QTest::qWait(10);
     outcome.ms = timer.elapsed();
-    {
-        QMutexLocker locker(&logLock);
-        capturedLog = nullptr;
-    }
+    outcome.log = log.lines().join('\n');
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         outcome.file = file.readAll();

@@ -1,5 +1,4 @@
 #include <QLabel>
-#include <QMutex>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -9,6 +8,7 @@
 #include <zlib.h>
 
 #include "LabFleet.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "Vantari.h"
 #include "VantariResources.h"
@@ -29,9 +29,10 @@ private slots:
 private:
     QWidget *central() const { return window->findChild<QWidget *>("centralWidget"); }
     QString label(const char *name) const { return window->findChild<QLabel *>(name)->text(); }
-    QStringList logLines(int row) const;
+    QStringList logLines(int row) const { return log->linesStartingWith(QString("index:%1 ").arg(row)); }
 
     std::unique_ptr<LabFleet> fleet;
+    std::unique_ptr<LogCapture> log;
     Vantari *window = nullptr;
     QTableView *table = nullptr;
     QTemporaryDir dir;
@@ -40,19 +41,6 @@ private:
 
 namespace {
 const QStringList kAddresses{"198.18.1.1", "198.18.1.2", "198.18.1.3", "198.18.1.4", "198.18.1.5"};
-
-QMutex logLock;
-QStringList capturedLog;
-QtMessageHandler previousHandler = nullptr;
-void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.startsWith("index:")) {
-        QMutexLocker locker(&logLock);
-        capturedLog.append(message);
-    }
-    if (type != QtDebugMsg)
-        previousHandler(type, context, message);
-}
 } // namespace
 
 void TestUpgradeWindow::initTestCase()
@@ -82,7 +70,7 @@ void TestUpgradeWindow::initTestCase()
     image.write(QByteArray(4 * 1024 * 1024, 'F'));
     image.close();
 
-    previousHandler = qInstallMessageHandler(capture);
+    log = std::make_unique<LogCapture>();
     window = new Vantari;
     window->languageChange(0);
     window->show();
@@ -98,18 +86,7 @@ void TestUpgradeWindow::initTestCase()
 void TestUpgradeWindow::cleanupTestCase()
 {
     delete window;
-    qInstallMessageHandler(previousHandler);
-}
-
-QStringList TestUpgradeWindow::logLines(int row) const
-{
-    QMutexLocker locker(&logLock);
-    const QString prefix = QString("index:%1 ").arg(row);
-    QStringList lines;
-    for (const QString &line : capturedLog)
-        if (line.startsWith(prefix))
-            lines.append(line);
-    return lines;
+    log.reset();
 }
 
 void TestUpgradeWindow::firmwareChoiceSurvivesLanguageChange()
