@@ -52,6 +52,8 @@ ControlSession::ControlSession(SimDevice *device, QTcpSocket *socket)
 {
     socket->setParent(this);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A bounded read buffer keeps one fast uploader from starving the other connections of the fleet.
+    socket->setReadBufferSize(256 * 1024);
     connect(socket, &QTcpSocket::readyRead, this, &ControlSession::readFrames);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     connect(&m_segmentTimer, &QTimer::timeout, this, &ControlSession::pumpSegments);

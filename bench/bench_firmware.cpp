@@ -1,0 +1,77 @@
+// Firmware benchmarks for the lab, through the program's own workers.
+//   vantari-bench-firmware upgrade FIRST_ADDRESS COUNT IMAGE   upgrade COUNT devices at once, wait for all
+//   vantari-bench-firmware backup ADDRESS DESTINATION           back up one device's image
+// Prints the wall time, the outcome and the process's peak resident memory.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+
+#include <cstdio>
+#include <cstring>
+
+#include "BackupFireware.h"
+#include "UpgradeThread.h"
+
+namespace {
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+int upgrade(const QString &first, int count, const QString &image)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QList<UpgradeThread *> workers;
+    QMap<int, int> verdicts;
+    for (int i = 0; i < count; ++i) {
+        auto *worker = new UpgradeThread(QHostAddress(QHostAddress(first).toIPv4Address() + quint32(i)).toString(), image);
+        worker->setIndex(i);
+        QObject::connect(worker, &UpgradeThread::updateFinishByIndex, worker,
+                         [&verdicts](int index, int state) { verdicts[state] += 1; Q_UNUSED(index); },
+                         Qt::DirectConnection);
+        workers.append(worker);
+    }
+    for (UpgradeThread *worker : workers)
+        worker->start();
+    for (UpgradeThread *worker : workers) {
+        worker->wait();
+        delete worker;
+    }
+    std::printf("upgrade devices=%d seconds=%.3f success=%d not_back=%d failed=%d peak_rss_kib=%ld\n", count,
+                timer.elapsed() / 1000.0, verdicts.value(1), verdicts.value(2), verdicts.value(-1), peakKiB());
+    return verdicts.value(1) == count ? 0 : 1;
+}
+
+int backup(const QString &address, const QString &destination)
+{
+    QElapsedTimer timer;
+    timer.start();
+    BackupFireware worker(address, destination);
+    worker.start();
+    worker.wait();
+    const double seconds = timer.elapsed() / 1000.0;
+    const qint64 bytes = QFile(destination).size();
+    std::printf("backup bytes=%lld seconds=%.3f MiB/s=%.1f peak_rss_kib=%ld\n", (long long)bytes, seconds,
+                bytes / seconds / (1024.0 * 1024.0), peakKiB());
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "upgrade") == 0)
+        return upgrade(QString::fromLatin1(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "backup") == 0)
+        return backup(QString::fromLatin1(argv[2]), QString::fromLocal8Bit(argv[3]));
+    std::fprintf(stderr, "usage: %s upgrade FIRST COUNT IMAGE | backup ADDRESS DESTINATION\n", argv[0]);
+    return 2;
+}
