@@ -10,7 +10,8 @@ if(VANTARI_WERROR)
     target_compile_options(vantari_settings INTERFACE -Werror)
 endif()
 if(WITH_ASAN)
-    target_compile_options(vantari_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_compile_options(vantari_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
     target_link_options(vantari_settings INTERFACE -fsanitize=address,undefined)
 endif()
 

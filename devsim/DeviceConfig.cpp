@@ -47,6 +47,7 @@ void applyFaults(const QJsonObject &o, DeviceFaults &f)
     f.rejectImage = o.value("rejectImage").toBool(f.rejectImage);
     f.backupFailAfterBlocks = o.value("backupFailAfterBlocks").toInt(f.backupFailAfterBlocks);
     f.searchTwice = o.value("searchTwice").toBool(f.searchTwice);
+    f.hostileSearch = o.value("hostileSearch").toBool(f.hostileSearch);
     f.noWeb = o.value("noWeb").toBool(f.noWeb);
 }
 

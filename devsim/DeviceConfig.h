@@ -22,6 +22,7 @@ struct DeviceFaults
     bool rejectImage = false;       // refuses every uploaded image after checking it
     int backupFailAfterBlocks = -1; // the backup read fails after this many blocks
     bool searchTwice = false;       // answers every private search twice
+    bool hostileSearch = false;     // adds broken, oversized and misleading answers to each search
     bool noWeb = false;             // nothing listens on port 80
     // The command set "all" stands for.
     static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }

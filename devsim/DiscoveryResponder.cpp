@@ -185,6 +185,42 @@ void DiscoveryResponder::record(const char *kind, const QNetworkDatagram &datagr
     m_searchLog.flush();
 }
 
+QList<QByteArray> DiscoveryResponder::hostilePrivateAnswers(const SimDevice &device, const QByteArray &cseq,
+                                                            const QByteArray &clientId)
+{
+    const QByteArray good = privateAnswer(device, cseq, clientId);
+    QByteArray junk(1200, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = char((i * 131 + 7) & 0xFF);
+    QByteArray oversized = good;
+    oversized.replace("Platform-Message=", "Platform-Message=" + QByteArray(20000, 'P'));
+    oversized.append(QByteArray(40000, 'Z'));
+    QByteArray longId = good;
+    longId.replace("Client-ID:" + clientId, "Client-ID:" + clientId + QByteArray(80, 'x'));
+    return {good.left(good.size() / 3),                                     // cut before its client ID
+            junk,                                                           // not an answer at all
+            "IMAGE+/1.0 200 OK\r\nCSeq:" + cseq + "\r\nIP=198.18.99.1\r\n", // one space in the status line
+            longId,                                                         // a client ID over 63 characters
+            QByteArray(1, '\0') + good,                                     // a NUL before everything
+            oversized};                                                     // accepted: huge, but its own
+}
+
+QList<QByteArray> DiscoveryResponder::hostileProbeMatches(const SimDevice &device, const QByteArray &relatesTo)
+{
+    const QByteArray good = probeMatch(device, relatesTo, 0);
+    const QByteArray address = device.config().address.toString().toLatin1();
+    QByteArray longHost = good;
+    longHost.replace("http://" + address, "http://" + QByteArray(30000, '9'));
+    QByteArray https = good;
+    https.replace("http://", "https://");
+    QByteArray otherPrefix = good;
+    otherPrefix.replace("d:XAddrs", "wsdd:XAddrs");
+    QByteArray noEnd = good.left(good.indexOf("/onvif/device_service</d:XAddrs>"));
+    QByteArray binary(3000, '\xff');
+    binary.prepend("<d:XAddrs>http://");
+    return {longHost, https, otherPrefix, noEnd, binary, good.left(good.indexOf("<d:XAddrs>") + 14)};
+}
+
 void DiscoveryResponder::readPrivate()
 {
     while (m_private.hasPendingDatagrams()) {
@@ -202,6 +238,10 @@ void DiscoveryResponder::readPrivate()
             const int copies = device->config().faults.searchTwice ? 2 : 1;
             for (int i = 0; i < copies; ++i)
                 sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, reply);
+            if (device->config().faults.hostileSearch) {
+                for (const QByteArray &hostile : hostilePrivateAnswers(*device, cseq, clientId))
+                    sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, complement(hostile));
+            }
         }
     }
 }
@@ -223,6 +263,11 @@ void DiscoveryResponder::readProbes()
                 continue;
             sendFrom(m_probe, device->config().address, datagram.senderAddress(), quint16(datagram.senderPort()),
                      probeMatch(*device, messageId, ++m_messageNumber));
+            if (device->config().faults.hostileSearch) {
+                for (const QByteArray &hostile : hostileProbeMatches(*device, messageId))
+                    sendFrom(m_probe, device->config().address, datagram.senderAddress(),
+                             quint16(datagram.senderPort()), hostile);
+            }
         }
     }
 }

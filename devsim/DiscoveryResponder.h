@@ -25,6 +25,10 @@ public:
     static QByteArray complement(const QByteArray &bytes);
     static QByteArray privateAnswer(const SimDevice &device, const QByteArray &cseq, const QByteArray &clientId);
     static QByteArray probeMatch(const SimDevice &device, const QByteArray &relatesTo, int messageNumber);
+    // What a broken or hostile device adds to its answers.
+    static QList<QByteArray> hostilePrivateAnswers(const SimDevice &device, const QByteArray &cseq,
+                                                   const QByteArray &clientId);
+    static QList<QByteArray> hostileProbeMatches(const SimDevice &device, const QByteArray &relatesTo);
 
 private:
     void readPrivate();

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config zlib1g-dev
+    clang-14 libclang-rt-14-dev
     qtbase5-dev qttools5-dev qttools5-dev-tools
     iproute2 procps
     xvfb xauth x11-apps xdotool

@@ -1,0 +1,71 @@
+// Seed corpora for the fuzz targets, made from the simulator's own answers.
+//   vantari-fuzz-seeds OUTPUT_DIR
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include "DiscoveryResponder.h"
+#include "SimDevice.h"
+
+namespace {
+void write(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(dir);
+    QFile file(QDir(dir).filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QByteArray frame(quint8 command, const QByteArray &payload, quint8 flag = 0, quint8 status = 1)
+{
+    QByteArray header(22, '\0');
+    header[0] = char(0x81);
+    header[1] = char(command);
+    qToLittleEndian<quint32>(quint32(22 + payload.size()), header.data() + 2);
+    header[14] = char(status);
+    header[15] = char(flag);
+    qToLittleEndian<qint16>(qint16(payload.size()), header.data() + 20);
+    return header + payload;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2)
+        return 2;
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QList<DeviceConfig> configs;
+    DeviceConfig camera;
+    camera.address = QHostAddress(QStringLiteral("198.18.1.1"));
+    configs.append(camera);
+    DeviceConfig encoder;
+    encoder.address = QHostAddress(QStringLiteral("198.18.2.20"));
+    encoder.name = QString::fromUtf8("门口编码器");
+    encoder.platform = QString::fromUtf8("编码器-4");
+    encoder.onvifPort = 8080;
+    configs.append(encoder);
+
+    int n = 0;
+    for (const DeviceConfig &config : configs) {
+        SimDevice device(config, QDir::tempPath());
+        const QString tag = QString::number(++n);
+        const QByteArray answer = DiscoveryResponder::privateAnswer(device, "1", "UUxNTkVUREVWSUNFUUw=abcdeABCDE");
+        write(out.filePath("zeta"), "answer" + tag, DiscoveryResponder::complement(answer));
+        write(out.filePath("zeta"), "decoded" + tag, answer);
+        write(out.filePath("onvif"), "probematch" + tag, DiscoveryResponder::probeMatch(device, "uuid:probe", n));
+        write(out.filePath("control"), "status" + tag, char(0) + frame(0x51, QByteArray()));
+        write(out.filePath("control"), "info" + tag, char(1) + frame(0x49, device.infoBlock()));
+        write(out.filePath("control"), "network" + tag, char(2) + frame(0x50, device.networkBlock()));
+        write(out.filePath("control"), "params" + tag, char(3) + frame(0x74, device.params()));
+        write(out.filePath("control"), "refused" + tag, char(2) + frame(0x50, QByteArray(), 0, 0));
+        QByteArray block(4000, '\0');
+        device.image().read(0, block.data(), block.size());
+        write(out.filePath("backup"), "blocks" + tag, frame(0xC4, block) + frame(0xC4, block.left(100), 8));
+        write(out.filePath("blocks"), "blocks" + tag, device.networkBlock() + device.infoBlock());
+        write(out.filePath("params"), "params" + tag, device.params());
+    }
+    write(out.filePath("params"), "lines", "\n  A=1\r\n\r\nB=2\t\tC=3  \n");
+    return 0;
+}
