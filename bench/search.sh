@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Wall time of a whole search with 0, 10 and 250 simulated devices (each answering both searches), against the
+# Wall time of a whole search with 0, 10, 50 and 250 simulated devices (each answering both searches), against the
 # 4 s floor of the two listening windows. Usage: bench/search.sh [runs per size, default 3] [sizes...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 shift || true
-sizes=${*:-0 10 250}
+sizes=${*:-0 10 50 250}
 build=${VANTARI_BUILD_DIR:-build}
 bench="$PWD/$build/bench/vantari-bench-search"
 devsim="$PWD/$build/devsim/vantari-devsim"

@@ -14,6 +14,10 @@ if(WITH_ASAN)
         -fno-sanitize-recover=undefined)
     target_link_options(vantari_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(WITH_FUZZERS)
+    # Coverage for libFuzzer in every library, so the fuzzers see into the parsers they drive.
+    target_compile_options(vantari_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 find_program(CLANG_FORMAT_EXECUTABLE NAMES clang-format clang-format-14)
 if(CLANG_FORMAT_EXECUTABLE)

@@ -142,7 +142,9 @@ int ProtocolControl::SendAndRecvProtocolPacket(unsigned char command, const void
     }
     if (answer.length > wire::kMaxVariableText)
         return -7;
-    std::memcpy(reply, body.data(), body.size());
+    // An empty text has no bytes to copy (and no buffer behind body.data()).
+    if (!body.empty())
+        std::memcpy(reply, body.data(), body.size());
     static_cast<uint8_t *>(reply)[body.size()] = 0;
     return received;
 }
@@ -177,7 +179,7 @@ int ProtocolControl::UpdateSystem(const char *firmwarePath)
     }
 
     // The image goes out block by block as it is read; only one block is ever held in memory.
-    std::vector<uint8_t> block(size_t(wire::kMaxPayload));
+    std::vector<uint8_t> block(static_cast<size_t>(wire::kMaxPayload));
     uLong crc = crc32(0L, Z_NULL, 0);
     uint64_t sent = 0;
     int result = 0;

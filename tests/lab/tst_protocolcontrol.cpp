@@ -27,6 +27,7 @@ private slots:
     void queryWithoutLogin();
     void refusedSettingHasStatusZero();
     void parameterTextTooLongFails();
+    void emptyParameterText();
     void failuresAreBounded_data();
     void failuresAreBounded();
     void callsAfterFailureDoNotHang();
@@ -55,6 +56,7 @@ const char *const kSlow = "198.18.1.9";
 const char *const kOversize = "198.18.1.10";
 const char *const kUpgrade = "198.18.1.11";
 const char *const kRefuseUpload = "198.18.1.12";
+const char *const kEmptyText = "198.18.1.13";
 const char *const kNoDevice = "198.18.200.200";
 
 QJsonObject device(const char *address, const QJsonObject &faults = QJsonObject(), QJsonObject extra = QJsonObject())
@@ -97,6 +99,7 @@ void TestProtocolControl::initTestCase()
     fleet->addDevice(device(kOversize, {{"oversize", QJsonArray{"0x49", "0x74"}}}));
     fleet->addDevice(device(kUpgrade, {}, {{"rebootMs", 1500}, {"firmware", "V1.0.0"}}));
     fleet->addDevice(device(kRefuseUpload, {{"refuse", QJsonArray{"0x61"}}}));
+    fleet->addDevice(device(kEmptyText, {}, {{"params", ""}}));
     QVERIFY2(fleet->start(&error), qPrintable(error));
     QVERIFY(files.isValid());
 }
@@ -234,6 +237,17 @@ void TestProtocolControl::parameterTextTooLongFails()
     QCOMPARE(text, QByteArray(1024, '\x7f')); // nothing copied
     unsigned char info[112];
     QCOMPARE(control.SendAndRecvProtocolPacket(0x49, nullptr, 0, info, 112), -7);
+}
+
+void TestProtocolControl::emptyParameterText()
+{
+    // Found by fuzzing: an empty text answer made the library copy from no buffer at all.
+    ProtocolControl control;
+    QCOMPARE(loginTo(control, kEmptyText), 0);
+    QByteArray text(1024, '\x7f');
+    QCOMPARE(control.SendAndRecvProtocolPacket(0x74, nullptr, 0, text.data(), -1), 22);
+    QCOMPARE(text.at(0), '\0');
+    QCOMPARE(text.at(1), '\x7f');
 }
 
 void TestProtocolControl::failuresAreBounded_data()
