@@ -13,7 +13,7 @@ transfer="$PWD/$build/bench/vantari-bench-transfer"
 devsim="$PWD/$build/devsim/vantari-devsim"
 work=$(mktemp -d)
 lab=
-trap 'rm -rf "$work"; [ -n "$lab" ] && scripts/netlab down "$lab"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"; [ -n "$lab" ] && scripts/netlab down "$lab"' EXIT
 
 start_fleet() {
     echo "$1" > "$work/fleet.json"
@@ -32,6 +32,7 @@ for count in $counts; do
     lab=
 done
 
+[ "$backup_mib" -gt 0 ] || exit 0
 lab=$(scripts/netlab up)
 scripts/netlab addrs "$lab" a 198.18.1.1 1
 start_fleet "{\"devices\":[{\"address\":\"198.18.1.1\",\"imageSize\":$((backup_mib * 1024 * 1024)),\"backupBlockSize\":32767,\"discovery\":[]}]}"

@@ -246,6 +246,8 @@ void ControlSession::handleUploadData(quint32 flags, quint32 crc, const QByteArr
     if (DeviceFaults::matches(faults.silent, UpgradeData))
         return;
     answer(UpgradeData, accepted ? kStatusOk : kStatusRefused);
+    // The verdict goes to the kernel now: the reboot that follows drops whatever is still queued here.
+    m_socket->flush();
     if (accepted)
         m_device->installImage(m_uploadReceived, m_uploadCrc, m_uploadHead);
 }

@@ -220,8 +220,8 @@ void SimDevice::installImage(qint64 size, quint32 crc, const QByteArray &head)
             .arg(crc, 8, 16, QLatin1Char('0'))
             .arg(m_pendingFirmware));
     writeState();
-    // Leave the verdict time to reach the uploader before the ports close.
-    QTimer::singleShot(100, this, &SimDevice::goDown);
+    // Leave the verdict time to reach the uploader before the ports close, a slow device's too.
+    QTimer::singleShot(100 + m_config.faults.slowMs, this, &SimDevice::goDown);
 }
 
 void SimDevice::goDown()
