@@ -32,11 +32,16 @@ int upgrade(const QString &first, int count, const QString &image)
     QList<UpgradeThread *> workers;
     QMap<int, int> verdicts;
     for (int i = 0; i < count; ++i) {
-        auto *worker = new UpgradeThread(QHostAddress(QHostAddress(first).toIPv4Address() + quint32(i)).toString(), image);
+        auto *worker =
+            new UpgradeThread(QHostAddress(QHostAddress(first).toIPv4Address() + quint32(i)).toString(), image);
         worker->setIndex(i);
-        QObject::connect(worker, &UpgradeThread::updateFinishByIndex, worker,
-                         [&verdicts](int index, int state) { verdicts[state] += 1; Q_UNUSED(index); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            worker, &UpgradeThread::updateFinishByIndex, worker,
+            [&verdicts](int index, int state) {
+                verdicts[state] += 1;
+                Q_UNUSED(index);
+            },
+            Qt::DirectConnection);
         workers.append(worker);
     }
     for (UpgradeThread *worker : workers)

@@ -38,7 +38,8 @@ long peakKiB()
 
 long long fileSize(const char *path)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return ::stat(path, &info) == 0 ? (long long)info.st_size : -1;
 }
 

@@ -21,12 +21,11 @@ endif()
 
 find_program(CLANG_FORMAT_EXECUTABLE NAMES clang-format clang-format-14)
 if(CLANG_FORMAT_EXECUTABLE)
-    file(GLOB_RECURSE VANTARI_FORMAT_SOURCES CONFIGURE_DEPENDS
-        ${PROJECT_SOURCE_DIR}/app/*.cpp ${PROJECT_SOURCE_DIR}/app/*.h
-        ${PROJECT_SOURCE_DIR}/devices/*.cpp ${PROJECT_SOURCE_DIR}/devices/*.h
-        ${PROJECT_SOURCE_DIR}/ravelnet/*.cpp ${PROJECT_SOURCE_DIR}/ravelnet/*.h
-        ${PROJECT_SOURCE_DIR}/devsim/*.cpp ${PROJECT_SOURCE_DIR}/devsim/*.h
-        ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h)
+    set(VANTARI_FORMAT_GLOBS)
+    foreach(folder app devices discovery config firmware ravelnet devsim bench tests resources)
+        list(APPEND VANTARI_FORMAT_GLOBS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    endforeach()
+    file(GLOB_RECURSE VANTARI_FORMAT_SOURCES CONFIGURE_DEPENDS ${VANTARI_FORMAT_GLOBS})
     add_custom_target(format COMMAND ${CLANG_FORMAT_EXECUTABLE} -i ${VANTARI_FORMAT_SOURCES}
         COMMENT "Formatting sources with clang-format")
 endif()

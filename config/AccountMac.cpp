@@ -57,8 +57,8 @@ QString generateMac(const QString &original, const QDateTime &moment)
     QStringList pairs;
     for (int i = 0; i < 6; ++i)
         pairs.append(convertDouble(bits.mid(8 * i, 8)));
-    return QStringLiteral("%1:%2:%3:%4:%5:%6").arg(pairs.at(0), pairs.at(1), pairs.at(2), pairs.at(3), pairs.at(4),
-                                                   pairs.at(5));
+    return QStringLiteral("%1:%2:%3:%4:%5:%6")
+        .arg(pairs.at(0), pairs.at(1), pairs.at(2), pairs.at(3), pairs.at(4), pairs.at(5));
 }
 
 } // namespace accountmac

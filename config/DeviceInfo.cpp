@@ -65,11 +65,7 @@ bool DeviceInfo::connectDevice(const QString &ip)
         control.CleanConnect();
         return false;
     }
-    current.mode = networkBlock.mode();
-    current.mask = networkBlock.address(NetworkConfigBlock::kMask);
-    current.gateway = networkBlock.address(NetworkConfigBlock::kGateway);
-    current.dns = networkBlock.address(NetworkConfigBlock::kDns);
-    current.mac = networkBlock.mac();
+    readNetworkSettings(networkBlock, current);
     opening = current;
     applySettings(current);
     ui.SerialNumber->setText(infoBlock.serial());

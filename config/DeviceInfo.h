@@ -5,8 +5,8 @@
 
 #include "DeviceRecord.h"
 #include "ProtocolControl.h"
-#include "WireBlocks.h"
 #include "ui_DeviceInfo.h"
+#include "WireBlocks.h"
 
 // The settings dialog of one device: reads its network configuration and identity over its own connection,
 // and writes them back, with the MAC generator, the factory reset and the parameter export.

@@ -8,9 +8,7 @@ namespace {
 constexpr unsigned char kWriteParameters = 0x75;
 }
 
-ImportParams::ImportParams(QString ip, QString parameters) : m_ip(std::move(ip)), m_parameters(std::move(parameters))
-{
-}
+ImportParams::ImportParams(QString ip, QString parameters) : m_ip(std::move(ip)), m_parameters(std::move(parameters)) {}
 
 ImportParams::~ImportParams() = default;
 

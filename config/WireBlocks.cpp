@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "DeviceRecord.h"
+
 QString ipToString(const unsigned char *bytes)
 {
     return QString::asprintf("%d.%d.%d.%d", bytes[0], bytes[1], bytes[2], bytes[3]);
@@ -48,4 +50,13 @@ QByteArray fixedField(const QString &text, int size)
     }
     field.append(QByteArray(size - field.size(), '\0'));
     return field;
+}
+
+void readNetworkSettings(const NetworkConfigBlock &block, DeviceRecord &record)
+{
+    record.mode = block.mode();
+    record.mask = block.address(NetworkConfigBlock::kMask);
+    record.gateway = block.address(NetworkConfigBlock::kGateway);
+    record.dns = block.address(NetworkConfigBlock::kDns);
+    record.mac = block.mac();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <QByteArray>
 #include <QString>
-#include <array>
 
 // The fixed-size blocks the settings dialog exchanges with a device. Each is a plain array of bytes with named
 // offsets; every read stays inside the block, whatever a device put into it.
@@ -68,6 +68,11 @@ struct AccountBlock
 
     std::array<unsigned char, kSize> bytes{};
 };
+
+struct DeviceRecord;
+// What the settings dialog takes from a device's configuration block into the record it shows:
+// mode, mask, gateway, preferred DNS and MAC. The address stays the one the device was found at.
+void readNetworkSettings(const NetworkConfigBlock &block, DeviceRecord &record);
 
 // Text for a fixed field of a device: UTF-8, as the device's information block is read, cut at a character
 // boundary so it fits size bytes, zero-filled after.

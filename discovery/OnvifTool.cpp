@@ -16,8 +16,8 @@ QByteArray probe(const char *prefix, const char *ns, const char *messageId, cons
 {
     const QByteArray wsa = "xmlns:wsa=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\"";
     return QByteArray("<?xml version=\"1.0\" encoding=\"utf - 8\"?>") + "<Envelope xmlns:" + prefix + "=\"" + ns +
-           "\" xmlns=\"http://www.w3.org/2003/05/soap-envelope\">" + "<Header><wsa:MessageID " + wsa + ">" +
-           messageId + "</wsa:MessageID>" + "<wsa:To " + wsa + ">urn:schemas-xmlsoap-org:ws:2005:04:discovery</wsa:To>" +
+           "\" xmlns=\"http://www.w3.org/2003/05/soap-envelope\">" + "<Header><wsa:MessageID " + wsa + ">" + messageId +
+           "</wsa:MessageID>" + "<wsa:To " + wsa + ">urn:schemas-xmlsoap-org:ws:2005:04:discovery</wsa:To>" +
            "<wsa:Action " + wsa + ">http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe</wsa:Action></Header>" +
            "<Body><Probe xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "

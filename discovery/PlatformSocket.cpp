@@ -1,11 +1,11 @@
 #include "PlatformSocket.h"
 
-#include <QByteArray>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <QByteArray>
 #include <sys/socket.h>
 #include <unistd.h>
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <ctime>
 
-
 namespace {
 const char kRequestLine[] = "SEARCH * IMAGE+/1.0";
 const char kStatusLine[] = "IMAGE+/1.0  200 OK";

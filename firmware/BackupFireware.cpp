@@ -13,8 +13,7 @@ constexpr int kFlagOffset = 15;
 
 BackupFireware::BackupFireware(QString address, QString destinationPath)
     : m_address(std::move(address)), m_destination(std::move(destinationPath))
-{
-}
+{}
 
 BackupFireware::~BackupFireware() = default;
 

@@ -11,8 +11,7 @@ constexpr int kRebootAttempts = 30;
 
 UpgradeThread::UpgradeThread(QString deviceAddress, QString firmwarePath)
     : m_address(std::move(deviceAddress)), m_firmwarePath(std::move(firmwarePath))
-{
-}
+{}
 
 UpgradeThread::~UpgradeThread() = default;
 

@@ -16,11 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::copy_n(data + network.bytes.size(), std::min(size - network.bytes.size(), info.bytes.size()),
                     info.bytes.begin());
     DeviceRecord record;
-    record.mode = network.mode();
-    record.mask = network.address(NetworkConfigBlock::kMask);
-    record.gateway = network.address(NetworkConfigBlock::kGateway);
-    record.dns = network.address(NetworkConfigBlock::kDns);
-    record.mac = network.mac();
+    readNetworkSettings(network, record);
     const QString name = info.name() + info.serial() + info.firmware();
     // Written back the way Setting writes them.
     network.setAddress(NetworkConfigBlock::kMask, record.mask);
