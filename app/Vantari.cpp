@@ -1,25 +1,18 @@
 #include "Vantari.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDesktopServices>
-#include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
-#include <QTextStream>
 #include <QThread>
 #include <QTranslator>
 #include <QUrl>
 
 #include "BackupFireware.h"
 #include "DeviceDelegate.h"
-#include "DeviceInfo.h"
 #include "DeviceModel.h"
-#include "ImportParams.h"
 
 const char *const Vantari::kWebSite = "https://www.vantari.example/";
 
