@@ -245,11 +245,12 @@ void ControlSession::handleUploadData(quint32 flags, quint32 crc, const QByteArr
                       .arg(accepted ? 1 : 0));
     if (DeviceFaults::matches(faults.silent, UpgradeData))
         return;
-    answer(UpgradeData, accepted ? kStatusOk : kStatusRefused);
-    // The verdict goes to the kernel now: the reboot that follows drops whatever is still queued here.
-    m_socket->flush();
+    // The device records the installation before its verdict leaves, so whoever hears the verdict finds it
+    // recorded; the verdict then goes to the kernel at once, as the reboot that follows drops what is queued.
     if (accepted)
         m_device->installImage(m_uploadReceived, m_uploadCrc, m_uploadHead);
+    answer(UpgradeData, accepted ? kStatusOk : kStatusRefused);
+    m_socket->flush();
 }
 
 void ControlSession::answer(quint8 command, quint8 status, const QByteArray &payload, quint8 flag)

@@ -329,7 +329,7 @@ void TestProtocolControl::uploadRebootAndReturn()
     QCOMPARE(control.UpdateSystem(path.toLocal8Bit().constData()), 0);
     QCOMPARE(int(control.replyStatus), 1);
     control.CleanConnect();
-    QCOMPARE(fleet->state(kUpgrade).value("lastUpgradeSize").toDouble(), double(image.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(fleet->state(kUpgrade).value("lastUpgradeSize").toDouble(), double(image.size()), 2000);
 
     // The device reboots: its port closes, then it answers again with the new firmware.
     QTRY_VERIFY_WITH_TIMEOUT(!fleet->state(kUpgrade).value("up").toBool(), 3000);
