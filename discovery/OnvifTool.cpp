@@ -1,9 +1,6 @@
 #include "OnvifTool.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QThread>
-#include <QUdpSocket>
 
 #include "DeviceRecord.h"
 
@@ -83,28 +80,17 @@ bool OnvifTool::runSearch()
     m_socket.send(onvif::probeForDevices());
     m_socket.send(onvif::probeForTransmitters());
 
-    QUdpSocket *reader = m_socket.reader();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < kQuietMs && !stopRequested(m_stop)) {
-        while (reader && reader->hasPendingDatagrams() && !stopRequested(m_stop)) {
-            QByteArray datagram(int(qMax<qint64>(reader->pendingDatagramSize(), 0)), '\0');
-            const qint64 read = reader->readDatagram(datagram.data(), datagram.size());
-            quiet.restart();
-            if (read <= 0)
-                continue;
-            datagram.truncate(int(read));
+    m_socket.listen(
+        kQuietMs, [this]() { return stopRequested(m_stop); },
+        [this](const QByteArray &datagram) {
             const int nul = datagram.indexOf('\0');
-            const QString answer = QString::fromLocal8Bit(nul < 0 ? datagram : datagram.left(nul));
-            const QString host = onvif::hostOfAnswer(answer);
+            const QString host = onvif::hostOfAnswer(QString::fromLocal8Bit(nul < 0 ? datagram : datagram.left(nul)));
             if (host.isEmpty())
-                continue;
+                return;
             const QString record = queryDevice(host);
             if (!record.isEmpty() && !onvif::alreadyListed(m_results, host))
                 m_results.append(record);
-        }
-        QThread::msleep(100);
-    }
+        });
     return !m_results.isEmpty();
 }
 

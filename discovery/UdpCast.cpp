@@ -1,6 +1,8 @@
 #include "UdpCast.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QUdpSocket>
 
 UdpCast::UdpCast()
@@ -99,4 +101,24 @@ void UdpCast::send(const QByteArray &data)
     if (m_socket == platform::kInvalidSocket || !platform::parseIPv4(m_group, &group))
         return;
     platform::sendTo(m_socket, data, group, m_port);
+}
+
+void UdpCast::listen(int quietMs, const std::function<bool()> &stop,
+                     const std::function<void(const QByteArray &)> &handle)
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < quietMs && !stop()) {
+        while (m_reader && m_reader->hasPendingDatagrams() && !stop()) {
+            QByteArray datagram(int(qMax<qint64>(m_reader->pendingDatagramSize(), 0)), '\0');
+            const qint64 read = m_reader->readDatagram(datagram.data(), datagram.size());
+            // Any datagram keeps the window open, whatever it held.
+            quiet.restart();
+            if (read <= 0)
+                continue;
+            datagram.truncate(int(read));
+            handle(datagram);
+        }
+        QThread::msleep(100);
+    }
 }

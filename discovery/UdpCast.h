@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include "PlatformSocket.h"
 
 class QUdpSocket;
@@ -25,6 +27,10 @@ public:
     // One datagram to the group; nothing without an open socket.
     void send(const QByteArray &data);
     QUdpSocket *reader() const { return m_reader; }
+
+    // A search's listening window: hands every datagram that arrives to handle, and ends once quietMs have
+    // passed without one (checked every 100 ms) or when stop says so. Without a socket it just waits.
+    void listen(int quietMs, const std::function<bool()> &stop, const std::function<void(const QByteArray &)> &handle);
 
     // Receive buffer asked for, so a burst of answers from hundreds of devices waits for the searcher.
     static constexpr int kReceiveBuffer = 4 * 1024 * 1024;

@@ -1,10 +1,7 @@
 #include "ZetaSearch.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QTextCodec>
-#include <QThread>
-#include <QUdpSocket>
 
 #include <cstdlib>
 #include <ctime>
@@ -90,26 +87,16 @@ bool ZetaSearch::runSearch()
     m_socket.send(zeta::complement(zeta::requestText(m_sequence, m_clientId)));
 
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
-    QUdpSocket *reader = m_socket.reader();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < kQuietMs && !stopRequested(m_stop)) {
-        while (reader && reader->hasPendingDatagrams()) {
-            QByteArray datagram(int(qMax<qint64>(reader->pendingDatagramSize(), 0)), '\0');
-            const qint64 read = reader->readDatagram(datagram.data(), datagram.size());
-            quiet.restart();
-            if (read < 0)
-                continue;
-            datagram.truncate(int(read));
+    m_socket.listen(
+        kQuietMs, [this]() { return stopRequested(m_stop); },
+        [this, gbk](const QByteArray &datagram) {
             const QByteArray decoded = zeta::complement(datagram);
             qDebug().noquote() << "ZetaSearch answer:" << QString::fromLatin1(decoded);
             if (!zeta::accepts(decoded, m_sequence, m_clientId))
-                continue;
+                return;
             const int nul = decoded.indexOf('\0');
             m_results.append(gbk ? gbk->toUnicode(nul < 0 ? decoded : decoded.left(nul)) : QString());
             qDebug() << "ZetaSearch results:" << m_results;
-        }
-        QThread::msleep(100);
-    }
+        });
     return !m_results.isEmpty();
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "DiscoveryResponder.h"
 #include "LabFleet.h"
 
 // The simulator as a client on the pc side sees it: its answers to both searches, checked on the wire,
@@ -33,13 +34,6 @@ private:
 };
 
 namespace {
-QByteArray complement(QByteArray bytes)
-{
-    for (char &c : bytes)
-        c = char(~quint8(c));
-    return bytes;
-}
-
 QNetworkInterface labAdapter()
 {
     return QNetworkInterface::interfaceFromName(QStringLiteral("eth0"));
@@ -100,12 +94,13 @@ void TestDevsim::privateSearchAnswers()
     socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
     const QByteArray request = "SEARCH * IMAGE+/1.0\r\nCSeq:7\r\nClient-ID:UUxNTkVUREVWSUNFUUw=abcdeABCDE\r\n"
                                "Accept-Type:text/IMAGE+\r\nContent-Length:0\r\n";
-    QCOMPARE(socket.writeDatagram(complement(request), QHostAddress("239.255.255.240"), 8010), qint64(request.size()));
+    QCOMPARE(socket.writeDatagram(DiscoveryResponder::complement(request), QHostAddress("239.255.255.240"), 8010),
+             qint64(request.size()));
 
     QMap<QString, int> answers;
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     for (const QNetworkDatagram &datagram : collect(socket, 1000)) {
-        const QString text = gbk->toUnicode(complement(datagram.data()));
+        const QString text = gbk->toUnicode(DiscoveryResponder::complement(datagram.data()));
         QVERIFY2(text.startsWith("IMAGE+/1.0  200 OK\r\n"), qPrintable(text));
         QVERIFY(text.contains("\r\nCSeq:7\r\n"));
         QVERIFY(text.contains("\r\nClient-ID:UUxNTkVUREVWSUNFUUw=abcdeABCDE\r\n"));
@@ -166,7 +161,7 @@ void TestDevsim::manyDevicesAnswerAtOnce()
     socket.setSocketOption(QAbstractSocket::MulticastLoopbackOption, 0);
     const QByteArray request = "SEARCH * IMAGE+/1.0\r\nCSeq:1\r\nClient-ID:x\r\n"
                                "Accept-Type:text/IMAGE+\r\nContent-Length:0\r\n";
-    socket.writeDatagram(complement(request), QHostAddress("239.255.255.240"), 8010);
+    socket.writeDatagram(DiscoveryResponder::complement(request), QHostAddress("239.255.255.240"), 8010);
     QSet<QHostAddress> senders;
     for (const QNetworkDatagram &datagram : collect(socket, 1500))
         senders.insert(datagram.senderAddress());
