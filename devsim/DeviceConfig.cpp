@@ -49,6 +49,12 @@ void applyFaults(const QJsonObject &o, DeviceFaults &f)
     f.searchTwice = o.value("searchTwice").toBool(f.searchTwice);
     f.hostileSearch = o.value("hostileSearch").toBool(f.hostileSearch);
     f.noWeb = o.value("noWeb").toBool(f.noWeb);
+    f.chattyMs = o.value("chattyMs").toInt(f.chattyMs);
+    f.ghostHosts = o.value("ghostHosts").toInt(f.ghostHosts);
+    f.ghostFirst = o.value("ghostFirst").toString(f.ghostFirst);
+    f.flashMs = o.value("flashMs").toInt(f.flashMs);
+    f.neverReboot = o.value("neverReboot").toBool(f.neverReboot);
+    f.imageDoesNotTake = o.value("imageDoesNotTake").toBool(f.imageDoesNotTake);
 }
 
 QHostAddress addressOr(const QJsonValue &value, const QHostAddress &fallback)
@@ -79,6 +85,7 @@ void apply(const QJsonObject &o, DeviceConfig &c)
     c.backupBlockSize = qBound(1, o.value("backupBlockSize").toInt(c.backupBlockSize), 32767);
     c.onvifPort = o.value("onvifPort").toInt(c.onvifPort);
     c.rebootMs = o.value("rebootMs").toInt(c.rebootMs);
+    c.searchDelayMs = o.value("searchDelayMs").toInt(c.searchDelayMs);
     if (o.contains("discovery")) {
         const QStringList methods = o.value("discovery").toVariant().toStringList();
         c.answersPrivate = methods.contains("private");

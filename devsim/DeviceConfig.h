@@ -24,6 +24,12 @@ struct DeviceFaults
     bool searchTwice = false;       // answers every private search twice
     bool hostileSearch = false;     // adds broken, oversized and misleading answers to each search
     bool noWeb = false;             // nothing listens on port 80
+    int chattyMs = 0;               // multicasts a stray datagram to the private search group this often
+    int ghostHosts = 0;             // each probe also gets this many matches naming hosts nobody has
+    QString ghostFirst;             // the first of those hosts (consecutive addresses)
+    int flashMs = 0;                // after accepting an image, keeps answering this long before rebooting
+    bool neverReboot = false;       // accepts an image and never reboots
+    bool imageDoesNotTake = false;  // reboots after an upgrade but comes back with the old version
     // The command set "all" stands for.
     static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }
 };
@@ -51,6 +57,7 @@ struct DeviceConfig
     bool answersWsDiscovery = true;
     int onvifPort = 0; // shown in XAddrs when not 0
     int rebootMs = 3000;
+    int searchDelayMs = 0; // answers both searches this much later
     DeviceFaults faults;
 };
 

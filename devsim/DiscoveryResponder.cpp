@@ -4,6 +4,7 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QTextCodec>
+#include <QTimer>
 #include <QUrl>
 
 #include "SimDevice.h"
@@ -79,8 +80,31 @@ bool DiscoveryResponder::start(QString *error)
         *error = QStringLiteral("cannot write %1").arg(m_searchLog.fileName());
         return false;
     }
-    return bindAndJoin(m_private, kPrivatePort, kPrivateGroup, error) &&
-           bindAndJoin(m_probe, kProbePort, kProbeGroup, error);
+    if (!bindAndJoin(m_private, kPrivatePort, kPrivateGroup, error) ||
+        !bindAndJoin(m_probe, kProbePort, kProbeGroup, error))
+        return false;
+    // A chatty device talks on the search group without being asked, as another tool searching would.
+    for (SimDevice *device : qAsConst(m_devices)) {
+        const int every = device->config().faults.chattyMs;
+        if (every <= 0)
+            continue;
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, device]() {
+            sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort,
+                     complement("NOTIFY * IMAGE+/1.0\r\nCSeq:0\r\n"));
+        });
+        timer->start(every);
+    }
+    return true;
+}
+
+void DiscoveryResponder::later(const SimDevice &device, std::function<void()> send)
+{
+    const int delay = device.config().searchDelayMs;
+    if (delay <= 0)
+        send();
+    else
+        QTimer::singleShot(delay, this, std::move(send));
 }
 
 bool DiscoveryResponder::bindAndJoin(QUdpSocket &socket, quint16 port, const QHostAddress &group, QString *error)
@@ -236,8 +260,10 @@ void DiscoveryResponder::readPrivate()
                 continue;
             const QByteArray reply = complement(privateAnswer(*device, cseq, clientId));
             const int copies = device->config().faults.searchTwice ? 2 : 1;
-            for (int i = 0; i < copies; ++i)
-                sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, reply);
+            later(*device, [this, device, reply, copies]() {
+                for (int i = 0; i < copies; ++i)
+                    sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, reply);
+            });
             if (device->config().faults.hostileSearch) {
                 for (const QByteArray &hostile : hostilePrivateAnswers(*device, cseq, clientId))
                     sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, complement(hostile));
@@ -261,8 +287,21 @@ void DiscoveryResponder::readProbes()
         for (SimDevice *device : qAsConst(m_devices)) {
             if (!device->isUp() || !device->config().answersWsDiscovery)
                 continue;
-            sendFrom(m_probe, device->config().address, datagram.senderAddress(), quint16(datagram.senderPort()),
-                     probeMatch(*device, messageId, ++m_messageNumber));
+            const QHostAddress to = datagram.senderAddress();
+            const quint16 port = quint16(datagram.senderPort());
+            const QByteArray match = probeMatch(*device, messageId, ++m_messageNumber);
+            later(*device, [this, device, to, port, match]() {
+                sendFrom(m_probe, device->config().address, to, port, match);
+            });
+            // Matches naming hosts that are on the link but answer nothing (a device that went away).
+            const DeviceFaults &faults = device->config().faults;
+            const QByteArray own = "http://" + device->config().address.toString().toLatin1() + '/';
+            for (int i = 0; i < faults.ghostHosts; ++i) {
+                const QHostAddress ghost(QHostAddress(faults.ghostFirst).toIPv4Address() + quint32(i));
+                QByteArray ghostMatch = match;
+                ghostMatch.replace(own, "http://" + ghost.toString().toLatin1() + '/');
+                sendFrom(m_probe, device->config().address, to, port, ghostMatch);
+            }
             if (device->config().faults.hostileSearch) {
                 for (const QByteArray &hostile : hostileProbeMatches(*device, messageId))
                     sendFrom(m_probe, device->config().address, datagram.senderAddress(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -31,6 +33,8 @@ public:
     static QList<QByteArray> hostileProbeMatches(const SimDevice &device, const QByteArray &relatesTo);
 
 private:
+    // Runs send now, or after the device's search delay.
+    void later(const SimDevice &device, std::function<void()> send);
     void readPrivate();
     void readProbes();
     bool bindAndJoin(QUdpSocket &socket, quint16 port, const QHostAddress &group, QString *error);

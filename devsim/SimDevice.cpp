@@ -208,7 +208,9 @@ void SimDevice::installImage(qint64 size, quint32 crc, const QByteArray &head)
     m_lastUpgradeSize = size;
     m_lastUpgradeCrc = crc;
     // An image may name its version in a first line "FWVER=<version>".
-    if (head.startsWith("FWVER=")) {
+    if (m_config.faults.imageDoesNotTake) {
+        m_pendingFirmware = m_firmware;
+    } else if (head.startsWith("FWVER=")) {
         const QByteArray line = head.mid(6).split('\n').first().trimmed().left(15);
         m_pendingFirmware = QString::fromLatin1(line);
     } else {
@@ -220,8 +222,13 @@ void SimDevice::installImage(qint64 size, quint32 crc, const QByteArray &head)
             .arg(crc, 8, 16, QLatin1Char('0'))
             .arg(m_pendingFirmware));
     writeState();
-    // Leave the verdict time to reach the uploader before the ports close, a slow device's too.
-    QTimer::singleShot(100 + m_config.faults.slowMs, this, &SimDevice::goDown);
+    if (m_config.faults.neverReboot) {
+        log(QStringLiteral("reboot never"));
+        return;
+    }
+    // Leave the verdict time to reach the uploader before the ports close, a slow device's too; a device that
+    // writes its flash first keeps serving meanwhile.
+    QTimer::singleShot(100 + m_config.faults.slowMs + m_config.faults.flashMs, this, &SimDevice::goDown);
 }
 
 void SimDevice::goDown()

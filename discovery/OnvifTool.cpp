@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "DeviceRecord.h"
+#include "ProtocolControl.h"
 
 namespace {
 constexpr int kInfoBlockSize = 112;
@@ -67,43 +68,68 @@ bool alreadyListed(const QStringList &results, const QString &host)
 
 } // namespace onvif
 
-OnvifTool::OnvifTool(const QString &localAddress) : m_localAddress(localAddress)
+OnvifTool::OnvifTool(const QString &localAddress)
+    : m_localAddress(localAddress),
+      m_queries([](ProtocolControl &control, const QString &host) { return queryDevice(control, host); })
 {
     m_socket.setBindMode(0);
     m_socket.setGroup(QStringLiteral("239.255.255.250"), 3702);
     m_socket.rebind(localAddress);
 }
 
+OnvifTool::~OnvifTool() = default;
+
 bool OnvifTool::runSearch()
 {
     m_results.clear();
+    m_queries.reset();
+    if (stopRequested(m_stop))
+        return false;
     m_socket.send(onvif::probeForDevices());
     m_socket.send(onvif::probeForTransmitters());
 
+    // Every answer naming a host is queried, duplicates too; the queries run side by side and their results are
+    // judged afterwards in the order the answers came, as one query after the other would have judged them.
     m_socket.listen(
         kQuietMs, [this]() { return stopRequested(m_stop); },
         [this](const QByteArray &datagram) {
             const int nul = datagram.indexOf('\0');
             const QString host = onvif::hostOfAnswer(QString::fromLocal8Bit(nul < 0 ? datagram : datagram.left(nul)));
-            if (host.isEmpty())
-                return;
-            const QString record = queryDevice(host);
-            if (!record.isEmpty() && !onvif::alreadyListed(m_results, host))
-                m_results.append(record);
-        });
+            if (!host.isEmpty())
+                m_queries.start(host);
+        },
+        UdpCast::PendingWork{[this]() { return m_queries.finished(); }, [this]() { return m_queries.idle(); }});
+    if (stopRequested(m_stop)) {
+        m_queries.abortAll();
+        return false;
+    }
+    // Joins the query threads; only a window closed by its length cap still has queries running to end here.
+    m_queries.abortAll();
+    for (const auto &answer : m_queries.results()) {
+        if (!answer.second.isEmpty() && !onvif::alreadyListed(m_results, answer.first)) {
+            m_results.append(answer.second);
+            qDebug().noquote() << "OnvifTool found:" << answer.first;
+        }
+    }
     return !m_results.isEmpty();
 }
 
-QString OnvifTool::queryDevice(const QString &ip)
+QString OnvifTool::queryDevice(ProtocolControl &control, const QString &ip)
 {
     QString record;
-    if (m_control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) == 0) {
+    if (control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) == 0) {
         char block[kInfoBlockSize] = {};
-        if (m_control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, block, kInfoBlockSize) > 0) {
+        if (control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, block, kInfoBlockSize) > 0) {
             const QByteArray name(block, int(qstrnlen(block, kInfoBlockSize)));
             record = makeDeviceRecordText(ip, QString::fromLatin1(name));
         }
     }
-    m_control.CleanConnect();
+    control.CleanConnect();
     return record;
+}
+
+QString OnvifTool::queryDevice(const QString &ip)
+{
+    ProtocolControl control;
+    return queryDevice(control, ip);
 }

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QStringList>
 
-#include "ProtocolControl.h"
+#include <memory>
+
+#include "DeviceQueries.h"
 #include "SearchStop.h"
 #include "UdpCast.h"
 
@@ -28,12 +30,16 @@ class OnvifTool final : public QObject
 
 public:
     explicit OnvifTool(const QString &localAddress);
+    ~OnvifTool() override;
 
     bool runSearch();
     QStringList results() const { return m_results; }
-    // The device's record text, or empty when it cannot be reached or does not answer.
+    // The device's record text, or empty when it cannot be reached or does not answer: its information block
+    // (0x49, which needs no login) over a connection of the caller's.
+    static QString queryDevice(ProtocolControl &control, const QString &ip);
     QString queryDevice(const QString &ip);
     void setStop(const SearchStop *stop) { m_stop = stop; }
+    UdpCast &socket() { return m_socket; }
 
     static constexpr int kQuietMs = 2000;
 
@@ -41,6 +47,6 @@ private:
     QString m_localAddress;
     QStringList m_results;
     UdpCast m_socket;
-    ProtocolControl m_control;
+    DeviceQueries m_queries;
     const SearchStop *m_stop = nullptr;
 };

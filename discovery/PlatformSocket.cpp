@@ -72,6 +72,12 @@ QString adapterOwning(quint32 networkOrder)
         owner = name;
         return false;
     });
+    // An address may carry a label ("eth0:7"), under which the system lists it; sockets are held to the device
+    // itself, whose name the label's index leads back to.
+    const unsigned index = owner.isEmpty() ? 0 : ::if_nametoindex(owner.toLocal8Bit().constData());
+    char device[IF_NAMESIZE] = {};
+    if (index != 0 && ::if_indextoname(index, device))
+        owner = QString::fromLocal8Bit(device);
     return owner;
 }
 

@@ -45,6 +45,11 @@ QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &priva
 
 void SearchUtils::Search(QString ip, int)
 {
+    if (m_stop) {
+        m_results.clear();
+        emit done();
+        return;
+    }
     if (!m_onvif || m_address != ip) {
         releaseSearchers();
         m_onvif = new OnvifTool(ip);
@@ -61,6 +66,7 @@ void SearchUtils::Search(QString ip, int)
     m_zeta->runSearch();
 
     m_results = merge(found, m_zeta->results());
+    // Once per search: the whole list after every answer made the log grow with the square of the site.
     qDebug() << "SearchUtils results:" << m_results;
     emit done();
 }

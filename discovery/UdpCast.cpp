@@ -104,20 +104,44 @@ void UdpCast::send(const QByteArray &data)
 }
 
 void UdpCast::listen(int quietMs, const std::function<bool()> &stop,
-                     const std::function<void(const QByteArray &)> &handle)
+                     const std::function<void(const QByteArray &)> &handle, const PendingWork &pending)
 {
+    QElapsedTimer window;
+    window.start();
     QElapsedTimer quiet;
     quiet.start();
-    while (quiet.elapsed() < quietMs && !stop()) {
-        while (m_reader && m_reader->hasPendingDatagrams() && !stop()) {
+    int finishedSeen = pending.finished ? pending.finished() : 0;
+    // Work that ended since the last look counts as activity, looked at before the window may close.
+    const auto settledNow = [&]() {
+        if (pending.finished) {
+            const int finished = pending.finished();
+            if (finished != finishedSeen) {
+                finishedSeen = finished;
+                quiet.restart();
+            }
+        }
+        return !pending.idle || pending.idle();
+    };
+    for (;;) {
+        if (stop())
+            break;
+        const bool settled = settledNow();
+        if (settled && quiet.elapsed() >= quietMs)
+            break;
+        if (window.elapsed() >= kMaxWindowMs) {
+            qDebug() << "UdpCast: listening window closed after" << window.elapsed() << "ms of steady traffic";
+            break;
+        }
+        while (m_reader && m_reader->hasPendingDatagrams() && !stop() && window.elapsed() < kMaxWindowMs) {
             QByteArray datagram(int(qMax<qint64>(m_reader->pendingDatagramSize(), 0)), '\0');
             const qint64 read = m_reader->readDatagram(datagram.data(), datagram.size());
-            // Any datagram keeps the window open, whatever it held.
+            if (read > 0) {
+                datagram.truncate(int(read));
+                handle(datagram);
+            }
+            // Any datagram keeps the window open, whatever it held, counted from when its handling ended: a
+            // slow answer must not eat the time a later device has to answer in.
             quiet.restart();
-            if (read <= 0)
-                continue;
-            datagram.truncate(int(read));
-            handle(datagram);
         }
         QThread::msleep(100);
     }

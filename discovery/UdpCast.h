@@ -28,12 +28,26 @@ public:
     void send(const QByteArray &data);
     QUdpSocket *reader() const { return m_reader; }
 
+    // Work a datagram's handler started that may still be running when the handler returns (queries on other
+    // threads): its end counts as activity, and the window stays open while any of it is unfinished.
+    struct PendingWork
+    {
+        std::function<int()> finished; // how many pieces have ended so far
+        std::function<bool()> idle;    // nothing unfinished
+    };
+
     // A search's listening window: hands every datagram that arrives to handle, and ends once quietMs have
-    // passed without one (checked every 100 ms) or when stop says so. Without a socket it just waits.
-    void listen(int quietMs, const std::function<bool()> &stop, const std::function<void(const QByteArray &)> &handle);
+    // passed since the last datagram was handled (or pending work ended), checked every 100 ms, or when stop
+    // says so. It never lasts longer than kMaxWindowMs in all, so a group that never falls quiet cannot hold a
+    // search for ever. Without a socket it just waits.
+    void listen(int quietMs, const std::function<bool()> &stop, const std::function<void(const QByteArray &)> &handle,
+                const PendingWork &pending = PendingWork());
 
     // Receive buffer asked for, so a burst of answers from hundreds of devices waits for the searcher.
     static constexpr int kReceiveBuffer = 4 * 1024 * 1024;
+    // Longest listening window. 1000 devices answering within 2 s of each other and each queried in ~10 ms end
+    // far sooner; only something that keeps talking on the group without end reaches it.
+    static constexpr int kMaxWindowMs = 30000;
 
 private:
     void close();

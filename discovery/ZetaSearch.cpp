@@ -83,6 +83,9 @@ ZetaSearch::ZetaSearch(const QString &localAddress) : m_localAddress(localAddres
 bool ZetaSearch::runSearch()
 {
     m_results.clear();
+    // Nothing goes out once the program has asked the search to end.
+    if (stopRequested(m_stop))
+        return false;
     ++m_sequence;
     m_socket.send(zeta::complement(zeta::requestText(m_sequence, m_clientId)));
 
@@ -96,7 +99,7 @@ bool ZetaSearch::runSearch()
                 return;
             const int nul = decoded.indexOf('\0');
             m_results.append(gbk ? gbk->toUnicode(nul < 0 ? decoded : decoded.left(nul)) : QString());
-            qDebug() << "ZetaSearch results:" << m_results;
+            qDebug().noquote() << "ZetaSearch accepted:" << m_results.size();
         });
     return !m_results.isEmpty();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 // Client of a device's control port (TCP 6087). Every call blocks until done; an instance belongs to the thread
 // that uses it, and separate instances may be used from different threads at the same time.
 // The wire protocol is described in docs/device-protocol.md.
@@ -31,12 +34,24 @@ public:
     // the device's verdict (1 = accepted). A command that expects data fails when the device refuses it.
     // Negative on failure: -1 not connected or bad arguments; -2 sending failed; -3 no answer in time;
     // -4 malformed answer; -5 connection closed by the device; -6 refused (data expected, status not 1);
-    // -7 data of the wrong size. After -2 to -5 and -7 the connection is closed.
+    // -7 data of the wrong size. After -2 to -5 the connection is closed (the stream is out of step); after -6
+    // and -7 the whole answer has been read and the connection stays usable.
+    // Each answer, header and payload together, must arrive within 3000 ms of the request being sent.
     int SendAndRecvProtocolPacket(unsigned char command, const void *payload, int payloadLength, void *reply,
                                   int replyLength);
 
     // Closes the connection; harmless when none is open. Returns 0.
     int CleanConnect();
+
+    // Safe from any thread: ends the wait of a call running on this instance within a few milliseconds (it fails
+    // as if the device had gone silent) and makes every later call on it fail the same way. For a program that
+    // is closing and cannot wait out the time-outs.
+    void Abort();
+
+    // Called by UpdateSystem on its own thread after each block it sent, with the bytes sent so far and the
+    // image size. Optional; set it before the upload.
+    using UploadProgress = std::function<void(uint64_t sent, uint64_t total)>;
+    void SetUploadProgress(UploadProgress progress);
 
     // Uploads a firmware image file (path in the local 8-bit encoding) to the logged-in device, streaming it from
     // disk, and waits for the device's verdict on the whole image. 0 accepted (the device installs it and

@@ -17,6 +17,8 @@ using namespace ravelnet;
 struct ProtocolControl::Connection
 {
     int fd = -1;
+    tcp::AbortFlag aborted{false};
+    UploadProgress progress;
 
     struct Answer
     {
@@ -29,7 +31,7 @@ struct ProtocolControl::Connection
     {
         uint8_t header[wire::kRequestHeaderSize];
         wire::makeRequestHeader(header, command, uint32_t(length), arg0, arg1);
-        switch (tcp::sendAll(fd, header, sizeof header, payload, length, wire::kAnswerTimeoutMs)) {
+        switch (tcp::sendAll(fd, header, sizeof header, payload, length, wire::kAnswerTimeoutMs, &aborted)) {
         case tcp::Io::Ok:
             return 0;
         case tcp::Io::Closed:
@@ -39,11 +41,13 @@ struct ProtocolControl::Connection
         }
     }
 
-    // Reads one answer to command and its whole payload into body. 0 or a negative result.
+    // Reads one answer to command and its whole payload into body, all of it within timeoutMs (a device that
+    // trickles its answer gets no more time than a silent one). 0 or a negative result.
     int receive(uint8_t command, int timeoutMs, Answer &answer, std::vector<uint8_t> &body)
     {
+        const tcp::Clock::time_point deadline = tcp::deadlineAfter(timeoutMs);
         uint8_t header[wire::kAnswerHeaderSize];
-        const tcp::Io io = tcp::recvExact(fd, header, sizeof header, timeoutMs);
+        const tcp::Io io = tcp::recvExact(fd, header, sizeof header, deadline, &aborted);
         if (io != tcp::Io::Ok)
             return ioResult(io);
         if (header[0] != wire::kMarker || header[1] != command)
@@ -54,7 +58,7 @@ struct ProtocolControl::Connection
             return -4;
         body.resize(size_t(answer.length));
         if (answer.length > 0) {
-            const tcp::Io bodyIo = tcp::recvExact(fd, body.data(), body.size(), timeoutMs);
+            const tcp::Io bodyIo = tcp::recvExact(fd, body.data(), body.size(), deadline, &aborted);
             if (bodyIo != tcp::Io::Ok)
                 return ioResult(bodyIo);
         }
@@ -90,7 +94,7 @@ int ProtocolControl::ConnectRemoteServer(const char *host, int port)
 {
     connection->close();
     replyStatus = 0;
-    return tcp::connectWithTimeout(host, port, wire::kConnectTimeoutMs, &connection->fd);
+    return tcp::connectWithTimeout(host, port, wire::kConnectTimeoutMs, &connection->fd, &connection->aborted);
 }
 
 int ProtocolControl::LoginRemoteServer(const char *user, const char *password)
@@ -155,6 +159,16 @@ int ProtocolControl::CleanConnect()
     return 0;
 }
 
+void ProtocolControl::Abort()
+{
+    connection->aborted = true;
+}
+
+void ProtocolControl::SetUploadProgress(UploadProgress progress)
+{
+    connection->progress = std::move(progress);
+}
+
 int ProtocolControl::UpdateSystem(const char *firmwarePath)
 {
     replyStatus = 0;
@@ -198,6 +212,8 @@ int ProtocolControl::UpdateSystem(const char *firmwarePath)
         if (connection->send(wire::kCommandUpgradeData, block.data(), size_t(got), last ? wire::kFlagLastBlock : 0,
                              last ? uint32_t(crc) : 0) != 0)
             result = -4;
+        else if (connection->progress)
+            connection->progress(sent, size);
     }
     ::close(file);
     if (result != 0) {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,7 +16,8 @@ namespace ravelnet::tcp {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// How often a wait looks at its abort flag.
+constexpr int kAbortSliceMs = 20;
 
 int remainingMs(Clock::time_point deadline)
 {
@@ -23,24 +25,37 @@ int remainingMs(Clock::time_point deadline)
     return left > 0 ? int(left) : 0;
 }
 
-// Waits for events on fd until the deadline; false on time-out or error.
-bool waitFor(int fd, short events, Clock::time_point deadline)
+bool aborted(const AbortFlag *abort)
+{
+    return abort && abort->load(std::memory_order_relaxed);
+}
+
+// Waits for events on fd until the deadline; false on time-out, abort or error.
+bool waitFor(int fd, short events, Clock::time_point deadline, const AbortFlag *abort)
 {
     for (;;) {
+        if (aborted(abort))
+            return false;
+        const int left = remainingMs(deadline);
         pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, remainingMs(deadline));
+        const int n = ::poll(&p, 1, abort ? std::min(left, kAbortSliceMs) : left);
         if (n > 0)
             return true;
-        if (n == 0)
+        if (n < 0 && errno != EINTR)
             return false;
-        if (errno != EINTR)
+        if (n == 0 && Clock::now() >= deadline)
             return false;
     }
 }
 
 } // namespace
 
-int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd)
+Clock::time_point deadlineAfter(int ms)
+{
+    return Clock::now() + std::chrono::milliseconds(ms);
+}
+
+int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd, const AbortFlag *abort)
 {
     *fd = -1;
     sockaddr_in address{};
@@ -49,6 +64,8 @@ int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd)
         return -1;
     address.sin_port = htons(uint16_t(port));
 
+    if (aborted(abort))
+        return -3;
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s < 0)
         return -4;
@@ -61,7 +78,7 @@ int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd)
             result = -2;
         } else if (errno != EINPROGRESS) {
             result = -4;
-        } else if (!waitFor(s, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs))) {
+        } else if (!waitFor(s, POLLOUT, deadlineAfter(timeoutMs), abort)) {
             result = -3;
         } else {
             int error = 0;
@@ -84,7 +101,8 @@ int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd)
     return 0;
 }
 
-Io sendAll(int fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs)
+Io sendAll(int fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs,
+           const AbortFlag *abort)
 {
     iovec parts[2] = {{const_cast<void *>(first), firstLength}, {const_cast<void *>(second), secondLength}};
     int index = 0;
@@ -100,7 +118,7 @@ Io sendAll(int fd, const void *first, size_t firstLength, const void *second, si
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 return errno == EPIPE || errno == ECONNRESET ? Io::Closed : Io::Error;
-            if (!waitFor(fd, POLLOUT, Clock::now() + std::chrono::milliseconds(timeoutMs)))
+            if (!waitFor(fd, POLLOUT, deadlineAfter(timeoutMs), abort))
                 return Io::Timeout;
             continue;
         }
@@ -117,9 +135,8 @@ Io sendAll(int fd, const void *first, size_t firstLength, const void *second, si
     return Io::Ok;
 }
 
-Io recvExact(int fd, void *buffer, size_t length, int timeoutMs)
+Io recvExact(int fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     auto *at = static_cast<char *>(buffer);
     size_t got = 0;
     while (got < length) {
@@ -134,7 +151,7 @@ Io recvExact(int fd, void *buffer, size_t length, int timeoutMs)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return errno == ECONNRESET ? Io::Closed : Io::Error;
-        if (!waitFor(fd, POLLIN, deadline))
+        if (!waitFor(fd, POLLIN, deadline, abort))
             return Io::Timeout;
     }
     return Io::Ok;

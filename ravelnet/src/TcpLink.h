@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 
 // The few POSIX socket calls the control client needs, each bounded by a timeout.
@@ -13,15 +15,25 @@ enum class Io
     Error
 };
 
-// 0 connected (fd set, non-blocking); -1 bad address or port; -2 refused; -3 timed out; -4 other error.
-int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd);
+using Clock = std::chrono::steady_clock;
+
+// Raised from any thread to end every wait of a connection at once (the waits look at it every few
+// milliseconds); the calls then fail as if the peer had gone silent.
+using AbortFlag = std::atomic<bool>;
+
+Clock::time_point deadlineAfter(int ms);
+
+// 0 connected (fd set, non-blocking); -1 bad address or port; -2 refused; -3 timed out or aborted;
+// -4 other error.
+int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd, const AbortFlag *abort = nullptr);
 
 // Sends two buffers as one write where possible (header and payload), waiting at most timeoutMs for the peer to
 // take each part of them.
-Io sendAll(int fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs);
+Io sendAll(int fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs,
+           const AbortFlag *abort = nullptr);
 
-// Reads exactly length bytes, within timeoutMs in all.
-Io recvExact(int fd, void *buffer, size_t length, int timeoutMs);
+// Reads exactly length bytes before the deadline.
+Io recvExact(int fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort = nullptr);
 
 void closeSocket(int &fd);
 

@@ -5,6 +5,9 @@
 #include <QUdpSocket>
 
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
 
 #include "DeviceRecord.h"
 #include "LabFleet.h"
@@ -26,6 +29,13 @@ private slots:
     void requestsOnTheWire();
     void searchFindsEachDeviceOnce();
     void searchStaysOnItsAdapter();
+    void socketsStayOnTheLink();
+    void labelledAddressHoldsItsAdapter();
+    void searchersAreReused();
+    void lateDeviceIsFound();
+    void silentHostsAreQueriedSideBySide();
+    void stopSendsNothingMore();
+    void chattyGroupCannotHoldASearch();
 
 private:
     QStringList searchLog(const LabFleet &fleet) const;
@@ -129,6 +139,7 @@ void TestDiscovery::requestsOnTheWire()
 
     const QStringList probe1 = lines.at(1).split(' ');
     const QStringList probe2 = lines.at(2).split(' ');
+    QVERIFY(probe1.value(2) != "3702" && probe2.value(2) == probe1.value(2));
     QCOMPARE(probe1.value(0), QString("probe"));
     QCOMPARE(probe1.value(1), kPcA);
     QCOMPARE(QByteArray::fromHex(probe1.value(3).toLatin1()), onvif::probeForDevices());
@@ -178,6 +189,168 @@ void TestDiscovery::searchStaysOnItsAdapter()
     QCOMPARE(addressesOf(search.results()), QStringList({"198.18.1.1", "198.18.1.2", "198.18.1.3"}));
     QCOMPARE(searchLog(linkB).size(), 3);
     QCOMPARE(searchLog(*linkA).size(), seenOnA + 3);
+}
+
+namespace {
+int intOption(QUdpSocket *socket, int level, int name)
+{
+    unsigned char small[4] = {};
+    socklen_t size = sizeof small;
+    if (::getsockopt(int(socket->socketDescriptor()), level, name, small, &size) != 0)
+        return -1;
+    return size == 1 ? small[0] : *reinterpret_cast<int *>(small);
+}
+
+// Runs a script of ip commands in the pc namespace the test runs in.
+bool ip(const QStringList &arguments)
+{
+    return QProcess::execute("ip", arguments) == 0;
+}
+} // namespace
+
+void TestDiscovery::socketsStayOnTheLink()
+{
+    // Requests go out once, on the chosen link only: no copy looped back to our own sockets, no hop past the
+    // first router, and probes from a port of the system's choosing (3702 is the devices' port).
+    ZetaSearch zeta(kPcA);
+    OnvifTool onvif(kPcA);
+    for (UdpCast *cast : {&zeta.socket(), &onvif.socket()}) {
+        QVERIFY(cast->reader());
+        QCOMPARE(intOption(cast->reader(), IPPROTO_IP, IP_MULTICAST_LOOP), 0);
+        QCOMPARE(intOption(cast->reader(), IPPROTO_IP, IP_MULTICAST_TTL), 1);
+    }
+    QCOMPARE(zeta.socket().reader()->localPort(), quint16(8010));
+    QVERIFY(onvif.socket().reader()->localPort() != 3702);
+
+    const int before = searchLog(*linkA).size();
+    QVERIFY(onvif.runSearch());
+    const QStringList probes = searchLog(*linkA).mid(before);
+    QCOMPARE(probes.size(), 2);
+    for (const QString &line : probes)
+        QCOMPARE(line.split(' ').value(2).toUShort(), onvif.socket().reader()->localPort());
+}
+
+void TestDiscovery::labelledAddressHoldsItsAdapter()
+{
+    // The system lists a labelled address under its label, which names no device a socket can be held to.
+    const QString labelled = QStringLiteral("198.18.0.77");
+    QVERIFY(ip({"addr", "add", labelled + "/16", "dev", "eth0", "label", "eth0:7"}));
+    UdpCast socket;
+    socket.setBindMode(1);
+    const int opened = socket.rebind(labelled);
+    char device[32] = {};
+    socklen_t size = sizeof device;
+    const bool held = opened == 0 && ::getsockopt(int(socket.reader()->socketDescriptor()), SOL_SOCKET,
+                                                  SO_BINDTODEVICE, device, &size) == 0;
+    ip({"addr", "del", labelled + "/16", "dev", "eth0"});
+    QCOMPARE(opened, 0);
+    QVERIFY(held);
+    QCOMPARE(QString::fromLatin1(device), QString("eth0"));
+}
+
+void TestDiscovery::searchersAreReused()
+{
+    const int before = searchLog(*linkA).size();
+    const int queriesBefore = linkA->log("198.18.1.1").filter("cmd=0x49").size();
+    SearchUtils search;
+    search.Search(kPcA, 0);
+    search.Search(kPcA, 0);
+    QStringList requests;
+    for (const QString &line : searchLog(*linkA).mid(before)) {
+        if (line.startsWith("private "))
+            requests.append(
+                QString::fromLatin1(zeta::complement(QByteArray::fromHex(line.split(' ').value(3).toLatin1()))));
+    }
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests.at(0).contains("\r\nCSeq:1\r\n"));
+    QVERIFY(requests.at(1).contains("\r\nCSeq:2\r\n"));
+    const QRegularExpression id("Client-ID:(\\S+)\r\n");
+    QCOMPARE(id.match(requests.at(1)).captured(1), id.match(requests.at(0)).captured(1));
+    // Each probe match is queried, the second for the same device too, and without a login.
+    QCOMPARE(linkA->log("198.18.1.1").filter("cmd=0x49").size(), queriesBefore + 4);
+    QVERIFY(linkA->log("198.18.1.1").filter("cmd=0x01").isEmpty());
+}
+
+void TestDiscovery::lateDeviceIsFound()
+{
+    // A device whose information query goes unanswered (3 s), then one that answers the probe 4 s late: the
+    // listening window counts from the end of the slow query, so the late one still gets in.
+    LabFleet linkB("b");
+    linkB.addDevice({{"address", "198.19.2.1"}, {"discovery", QJsonArray{"wsd"}},
+                     {"faults", QJsonObject{{"silent", QJsonArray{"0x49"}}}}});
+    linkB.addDevice({{"address", "198.19.2.2"}, {"name", "Late"}, {"discovery", QJsonArray{"wsd"}},
+                     {"searchDelayMs", 4000}});
+    QString error;
+    QVERIFY2(linkB.start(&error), qPrintable(error));
+    OnvifTool onvif(kPcB);
+    QElapsedTimer timer;
+    timer.start();
+    onvif.runSearch();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(addressesOf(onvif.results()), QStringList({"198.19.2.2"}));
+    QVERIFY2(elapsed >= 5900 && elapsed < 7500, qPrintable(QString::number(elapsed)));
+}
+
+void TestDiscovery::silentHostsAreQueriedSideBySide()
+{
+    // 50 matches name hosts that are on the link but silent (no one answers for their addresses), and the
+    // devices' own answers come in the order slow-to-query first: the result keeps that order, and the search
+    // costs one connect time-out, not fifty.
+    LabFleet linkB("b");
+    linkB.addDevice({{"address", "198.19.3.1"}, {"name", "Slow"}, {"discovery", QJsonArray{"wsd"}},
+                     {"faults", QJsonObject{{"slowMs", 800}, {"ghostHosts", 50}, {"ghostFirst", "198.19.9.1"}}}});
+    linkB.addDevice({{"address", "198.19.3.2"}, {"name", "Quick"}, {"discovery", QJsonArray{"wsd"}},
+                     {"searchDelayMs", 300}});
+    QString error;
+    QVERIFY2(linkB.start(&error), qPrintable(error));
+    OnvifTool onvif(kPcB);
+    QElapsedTimer timer;
+    timer.start();
+    onvif.runSearch();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(addressesOf(onvif.results()), QStringList({"198.19.3.1", "198.19.3.2"}));
+    QVERIFY2(elapsed >= 2900 && elapsed < 4500, qPrintable(QString::number(elapsed)));
+}
+
+void TestDiscovery::stopSendsNothingMore()
+{
+    LabFleet linkB("b");
+    linkB.addDevice({{"address", "198.19.4.1"}, {"faults", QJsonObject{{"silent", QJsonArray{"0x49"}}}}});
+    QString error;
+    QVERIFY2(linkB.start(&error), qPrintable(error));
+    SearchUtils search;
+    std::thread stopper([&search]() {
+        QThread::msleep(800); // the device's query is under way by now, and would take 3 s
+        search.requestStop();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    search.Search(kPcB, 0);
+    const qint64 elapsed = timer.elapsed();
+    stopper.join();
+    QVERIFY(search.results().isEmpty());
+    QVERIFY2(elapsed >= 800 && elapsed < 1100, qPrintable(QString::number(elapsed)));
+    // Neither the private request of that search nor anything of a later one went out.
+    QCOMPARE(searchLog(linkB).filter("private ").size(), 0);
+    const int probes = searchLog(linkB).size();
+    search.Search(kPcB, 0);
+    QCOMPARE(searchLog(linkB).size(), probes);
+}
+
+void TestDiscovery::chattyGroupCannotHoldASearch()
+{
+    LabFleet linkB("b");
+    linkB.addDevice({{"address", "198.19.5.1"}, {"faults", QJsonObject{{"chattyMs", 1500}}}});
+    QString error;
+    QVERIFY2(linkB.start(&error), qPrintable(error));
+    ZetaSearch zeta(kPcB);
+    QElapsedTimer timer;
+    timer.start();
+    zeta.runSearch();
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(zeta.results().size(), 1);
+    QVERIFY2(elapsed >= UdpCast::kMaxWindowMs && elapsed < UdpCast::kMaxWindowMs + 1500,
+             qPrintable(QString::number(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestDiscovery)
