@@ -94,6 +94,8 @@ void Vantari::configureTable()
     // Moves without a pressed button must reach the delegate for its hover cursor.
     table->setAttribute(Qt::WA_MouseTracking);
     table->setMouseTracking(true);
+    // Every cell shows the row's verdict colour and progress; the settings column adds its button.
+    table->setItemDelegate(new DeviceRowDelegate(table));
     table->setItemDelegateForColumn(kSettingsColumn, deviceDelegate);
     connect(deviceDelegate, &DeviceDelegate::systemBtnClick, this, &Vantari::getSystemClick);
 }

@@ -1,6 +1,7 @@
 #include "DeviceInfo.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -23,6 +24,8 @@ constexpr unsigned char kWriteNetwork = 0x51;
 constexpr unsigned char kReadParameters = 0x74;
 constexpr unsigned char kFactoryReset = 0xC5;
 constexpr int kParameterBuffer = 1024;
+// Name text keeps two zero bytes of its 32-byte field, so a device always finds it terminated.
+constexpr int kNameTextBytes = 30;
 constexpr int kShortMessageMs = 2000;
 constexpr int kLongMessageMs = 3000;
 
@@ -94,6 +97,15 @@ bool DeviceInfo::fillNetworkBlock(bool alternateDns)
         showAlert(tr("Error: Default gateway is not correct"), kShortMessageMs);
         return false;
     }
+    // Texts go out as UTF-8; one that does not fit its field is refused rather than written in part.
+    if (ui.DeviceName->text().toUtf8().size() > kNameTextBytes) {
+        showAlert(tr("Error: Device name is too long (at most 30 bytes)"), kShortMessageMs);
+        return false;
+    }
+    if (ui.SerialNumber->text().toUtf8().size() > DeviceInfoBlock::kSerialSize) {
+        showAlert(tr("Error: Serial number is too long (at most 16 bytes)"), kShortMessageMs);
+        return false;
+    }
     networkBlock.setAddress(NetworkConfigBlock::kAddress, ui.IPAddress->text());
     networkBlock.setAddress(NetworkConfigBlock::kMask, ui.SubnetMask->text());
     networkBlock.setAddress(NetworkConfigBlock::kGateway, ui.Gateway->text());
@@ -116,7 +128,8 @@ bool DeviceInfo::writeSettings()
         return false;
     // Written as UTF-8, the encoding they are read in, so a name read from the device goes back unchanged.
     const QByteArray serial = fixedField(ui.SerialNumber->text(), DeviceInfoBlock::kSerialSize);
-    const QByteArray name = fixedField(ui.DeviceName->text(), DeviceInfoBlock::kNameSize);
+    const QByteArray name =
+        fixedField(ui.DeviceName->text(), kNameTextBytes) + QByteArray(DeviceInfoBlock::kNameSize - kNameTextBytes, '\0');
     control.SendAndRecvProtocolPacket(kSetSerial, serial.constData(), serial.size(), nullptr, 0);
     control.SendAndRecvProtocolPacket(kSetName, name.constData(), name.size(), nullptr, 0);
     if (!account.isEmpty() && !password.isEmpty())
@@ -235,6 +248,7 @@ void DeviceInfo::on_parameter_export_clicked()
     if (path.isEmpty())
         return;
     QFile file(path);
+    const bool existed = file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         QMessageBox::warning(this, tr("Error"), tr("Save error"), QMessageBox::Ok);
         return;
@@ -244,6 +258,11 @@ void DeviceInfo::on_parameter_export_clicked()
     const bool written = file.write(content) == content.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
+        // An empty or cut file that this save created would pass for an export; one that was there before is
+        // the operator's and is left alone.
+        if (!existed)
+            file.remove();
+        qDebug() << "parameter export: writing" << path << "failed:" << file.errorString();
         QMessageBox::warning(this, tr("Error"), tr("Save error"), QMessageBox::Ok);
         return;
     }

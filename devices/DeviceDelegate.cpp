@@ -7,7 +7,7 @@
 #include <QStyleOptionButton>
 
 DeviceDelegate::DeviceDelegate()
-    : QStyledItemDelegate(nullptr), mousePos(0, 0), buttonTemplate(new QPushButton), buttonWidth(20), buttonHeight(20)
+    : DeviceRowDelegate(nullptr), mousePos(0, 0), buttonTemplate(new QPushButton), buttonWidth(20), buttonHeight(20)
 {
     // The template is never shown; it only carries the style sheet the button is drawn with.
     buttonTemplate->setStyleSheet(QStringLiteral("QPushButton {border: none; background-color: transparent; "
@@ -33,7 +33,7 @@ void DeviceDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     initStyleOption(&cell, index);
     if (cell.state & QStyle::State_HasFocus)
         cell.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, cell, index);
+    DeviceRowDelegate::paint(painter, cell, index);
 
     QStyleOptionButton button;
     button.rect = buttonSquare(option.rect, buttonWidth, buttonHeight);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QPoint>
-#include <QStyledItemDelegate>
+
+#include "DeviceRowDelegate.h"
 
 class QPushButton;
 
 // Draws the settings button of column 3 and turns a press on it into systemBtnClick(row).
-class DeviceDelegate final : public QStyledItemDelegate
+class DeviceDelegate final : public DeviceRowDelegate
 {
     Q_OBJECT
 

@@ -42,6 +42,10 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
         if (row.state == 0)
             return QColor(243, 66, 53);
         return QVariant();
+    case StageRole:
+        return row.stage;
+    case PercentRole:
+        return row.percent;
     case Qt::CheckStateRole:
         if (index.column() == kCheckColumn)
             return int(row.checked ? Qt::Checked : Qt::Unchecked);
@@ -114,7 +118,21 @@ void DeviceModel::setState(int row, int state)
         return;
     beginResetModel();
     m_rows[row].state = state;
+    m_rows[row].stage = Idle;
+    m_rows[row].percent = 0;
     endResetModel();
+}
+
+void DeviceModel::setProgress(int row, int stage, int percent)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    DeviceRow &target = m_rows[row];
+    if (target.stage == stage && target.percent == percent)
+        return;
+    target.stage = stage;
+    target.percent = qBound(0, percent, 100);
+    emit dataChanged(index(row, 0), index(row, kColumnCount - 1), {StageRole, PercentRole});
 }
 
 void DeviceModel::checkAll()

@@ -11,6 +11,20 @@ class DeviceModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // Progress of a batch operation on a row, shown while it runs; the verdict colour follows at its end.
+    enum Stage
+    {
+        Idle = 0,
+        Sending = 1,   // the image is going out; the percent role tells how much of it
+        Rebooting = 2, // accepted; waiting for the device to go down and come back
+        Checking = 3,  // back; its version is being read
+    };
+    enum Role
+    {
+        StageRole = Qt::UserRole + 1,
+        PercentRole,
+    };
+
     explicit DeviceModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -25,6 +39,8 @@ public:
     void appendRow(const DeviceRow &row);
     void refresh();
     void setState(int row, int state);
+    // Repaints only that row, so progress of many devices costs little.
+    void setProgress(int row, int stage, int percent);
     void checkAll();
     void uncheckAll();
     const QVector<DeviceRow> &rows() const { return m_rows; }

@@ -37,4 +37,7 @@ struct DeviceRow
     QString ip;
     QString type;
     int state = -1;
+    // Where a running batch operation is on this device (DeviceModel::Stage) and, while sending, the share sent.
+    int stage = 0;
+    int percent = 0;
 };

@@ -4,6 +4,14 @@
 <context>
     <name>DeviceInfo</name>
     <message>
+        <source>Error: Device name is too long (at most 30 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: Serial number is too long (at most 16 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Account</source>
         <translation type="unfinished"></translation>
     </message>
@@ -144,6 +152,21 @@
     </message>
     <message>
         <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceRowDelegate</name>
+    <message>
+        <source>%1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rebooting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4,6 +4,14 @@
 <context>
     <name>DeviceInfo</name>
     <message>
+        <source>Error: Device name is too long (at most 30 bytes)</source>
+        <translation>错误：设备名称过长（最多30字节）</translation>
+    </message>
+    <message>
+        <source>Error: Serial number is too long (at most 16 bytes)</source>
+        <translation>错误：序列号过长（最多16字节）</translation>
+    </message>
+    <message>
         <source>Account</source>
         <translation>账号</translation>
     </message>
@@ -145,6 +153,21 @@
     <message>
         <source>Type</source>
         <translation>类型</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceRowDelegate</name>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Rebooting</source>
+        <translation>重启中</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>校验中</translation>
     </message>
 </context>
 <context>

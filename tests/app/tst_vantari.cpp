@@ -12,7 +12,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "DeviceModel.h"
+#include "DeviceRowDelegate.h"
 #include "Vantari.h"
+#include "TestSupport.h"
 #include "VantariResources.h"
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
@@ -47,6 +50,7 @@ private slots:
     void unknownLanguageKeepsTranslation();
     void logoOpensOurSite();
     void minimiseAndClose();
+    void resultsAndProgressReachTheScreen();
     void screenshots();
 
 private:
@@ -252,6 +256,45 @@ void TestVantari::minimiseAndClose()
     guard.start(5000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(!timedOut);
+}
+
+void TestVantari::resultsAndProgressReachTheScreen()
+{
+    auto *table = child<QTableView>("tableView");
+    auto *model = qobject_cast<DeviceModel *>(table->model());
+    QVERIFY(model);
+    for (int i = 0; i < 4; ++i)
+        model->appendRow(DeviceRow{false, QString("198.18.1.%1").arg(i + 1), "IPC-HX3100", -1});
+    model->refresh();
+    model->setState(0, 1);
+    model->setState(1, 0);
+    model->setProgress(3, DeviceModel::Sending, 50);
+    QApplication::processEvents();
+
+    const QColor green(75, 174, 79), red(243, 66, 53), grey(100, 100, 100);
+    for (int column = 0; column < 4; ++column) {
+        QVERIFY(testsupport::closeColour(testsupport::screenColourOfCell(table, 0, column), green));
+        QVERIFY(testsupport::closeColour(testsupport::screenColourOfCell(table, 1, column), red));
+        QVERIFY(testsupport::closeColour(testsupport::screenColourOfCell(table, 2, column), grey));
+    }
+
+    // Half the image sent: the bar under the row fills the address cell and none of the type cell.
+    const QImage image = window->grab().toImage();
+    const auto pixel = [&](int column, int fromLeft) {
+        const QRect cell = table->visualRect(model->index(3, column));
+        const QPoint at = table->viewport()->mapTo(window, QPoint(cell.left() + fromLeft, cell.bottom() - 1));
+        return image.pixelColor(at);
+    };
+    QVERIFY(testsupport::closeColour(pixel(1, 4), DeviceRowDelegate::kSendingColour));
+    QVERIFY(testsupport::closeColour(pixel(1, 170), DeviceRowDelegate::kSendingColour));
+    QVERIFY(testsupport::closeColour(pixel(2, 4), QColor(80, 80, 80)));
+    // A verdict ends the progress: the row shows only its colour.
+    model->setState(3, 1);
+    QApplication::processEvents();
+    const QImage after = window->grab().toImage();
+    const QRect cell = table->visualRect(model->index(3, 1));
+    QVERIFY(testsupport::closeColour(
+        after.pixelColor(table->viewport()->mapTo(window, QPoint(cell.left() + 4, cell.bottom() - 1))), green));
 }
 
 void TestVantari::screenshots()

@@ -9,6 +9,8 @@
 
 #include "DeviceInfo.h"
 #include "LabFleet.h"
+#include "LogCapture.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "VantariResources.h"
 
@@ -28,6 +30,8 @@ private slots:
     void settingWithOneDnsAndNoAccount();
     void invalidAddressSendsNothing_data();
     void invalidAddressSendsNothing();
+    void textsMustFitTheirFields_data();
+    void textsMustFitTheirFields();
     void refusedConfigurationStopsTheRest();
     void factorySet();
     void factorySetRefused_data();
@@ -37,8 +41,12 @@ private slots:
     void messagesDoNotOutliveTheDialog();
     void exportWritesTheDevicesText();
     void exportFailures();
+    void exportReplacesAnOlderFile();
+    void exportToAFullDiskLeavesNothing();
 
 private:
+    // A message shown for ms after it appeared: still there a little before, gone a little after.
+    void expectShownFor(const char *label, int ms);
     DeviceInfo *open(const QString &address);
     template <typename T>
     T *field(const char *name) const
@@ -232,9 +240,58 @@ void TestDeviceInfo::invalidAddressSendsNothing()
         QVERIFY(field<QLabel>("network_alert")->isVisible());
         QCOMPARE(field<QLabel>("network_alert")->text(), message);
         QVERIFY(!field<QPushButton>("Setting")->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(field<QLabel>("network_alert")->isHidden(), 2500);
+        expectShownFor("network_alert", 2000);
         QVERIFY(field<QPushButton>("Setting")->isEnabled());
     }
+}
+
+void TestDeviceInfo::expectShownFor(const char *label, int ms)
+{
+    QTest::qWait(ms - 400);
+    QVERIFY2(field<QLabel>(label)->isVisible(), "hidden too soon");
+    QTRY_VERIFY2_WITH_TIMEOUT(field<QLabel>(label)->isHidden(), "shown too long", 900);
+}
+
+void TestDeviceInfo::textsMustFitTheirFields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("refusal");
+    const QString e = QString::fromUtf8("\xc3\xa9");
+    const QString zhong = QString::fromUtf8("\xe4\xb8\xad");
+    const QString nameTooLong = "Error: Device name is too long (at most 30 bytes)";
+    const QString serialTooLong = "Error: Serial number is too long (at most 16 bytes)";
+    QTest::newRow("30 bytes of name, 16 of serial") << e.repeated(15) << e.repeated(8) << QString();
+    QTest::newRow("ten CJK characters") << zhong.repeated(10) << "SN" << QString();
+    QTest::newRow("name of 32 bytes") << e.repeated(16) << "SN" << nameTooLong;
+    QTest::newRow("name of 31 bytes") << "a" + e.repeated(15) << "SN" << nameTooLong;
+    QTest::newRow("eleven CJK characters") << zhong.repeated(11) << "SN" << nameTooLong;
+    QTest::newRow("serial of 32 bytes") << "Gate" << e.repeated(16) << serialTooLong;
+    QTest::newRow("serial of 17 bytes") << "Gate" << "a" + e.repeated(8) << serialTooLong;
+}
+
+void TestDeviceInfo::textsMustFitTheirFields()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, serial);
+    QFETCH(QString, refusal);
+    QVERIFY(open(kDevice));
+    field<QLineEdit>("DeviceName")->setText(name);
+    field<QLineEdit>("SerialNumber")->setText(serial);
+    const int before = fleet->log(kDevice).size();
+    QTest::mouseClick(field<QPushButton>("Setting"), Qt::LeftButton);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(fleet->log(kDevice).size(), before);
+        QCOMPARE(field<QLabel>("network_alert")->text(), refusal);
+        QVERIFY(field<QLabel>("network_alert")->isVisible());
+        return;
+    }
+    QCOMPARE(commandsSince(kDevice, before), QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b"}));
+    const QByteArray nameField = name.toUtf8() + QByteArray(32 - name.toUtf8().size(), '\0');
+    const QByteArray serialField = serial.toUtf8() + QByteArray(16 - serial.toUtf8().size(), '\0');
+    QCOMPARE(fleet->commandData(kDevice, 0x4B).last(), QString::fromLatin1(nameField.toHex()));
+    QCOMPARE(fleet->commandData(kDevice, 0x4A).last(), QString::fromLatin1(serialField.toHex()));
+    QCOMPARE(fleet->state(kDevice).value("name").toString(), name);
 }
 
 void TestDeviceInfo::refusedConfigurationStopsTheRest()
@@ -255,18 +312,24 @@ void TestDeviceInfo::factorySet()
 {
     QVERIFY(open(kDevice));
     field<QLineEdit>("DNS")->setText("198.18.0.7");
-    const QByteArray alternate = QByteArray::fromHex(fleet->commandData(kDevice, 0x51).value(0).toLatin1()).mid(16, 4);
+    field<QLineEdit>("account")->setText("abc");
+    field<QLineEdit>("password")->setText("abc");
+    // The alternate DNS slot keeps what the device holds now, whatever earlier tests wrote there.
+    const quint32 dns2 = QHostAddress(fleet->state(kDevice).value("dns2").toString()).toIPv4Address();
+    const QByteArray alternate = QByteArray::fromHex(QByteArray::number(dns2, 16).rightJustified(8, '0'));
     const int before = fleet->log(kDevice).size();
     const int resets = fleet->state(kDevice).value("factoryResets").toInt();
     QTest::mouseClick(field<QPushButton>("Factory_Reset"), Qt::LeftButton);
-    QCOMPARE(commandsSince(kDevice, before), QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0xc5"}));
+    QCOMPARE(commandsSince(kDevice, before),
+             QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0x48", "cmd=0xc5"}));
     const QByteArray block = QByteArray::fromHex(fleet->commandData(kDevice, 0x51).last().toLatin1());
     QCOMPARE(block.mid(12, 4), QByteArray::fromHex("c6120007"));
-    QCOMPARE(block.mid(16, 4), alternate); // the alternate slot keeps what was read or last written
+    QCOMPARE(block.mid(16, 4), alternate);
+    QCOMPARE(fleet->commandData(kDevice, 0x48).last(), QString("6061621f1f1f1f1f6061621f1f1f1f1f00"));
     QCOMPARE(fleet->commandData(kDevice, 0xC5).last(), QString("01"));
     QCOMPARE(fleet->state(kDevice).value("factoryResets").toInt(), resets + 1);
     QCOMPARE(field<QLabel>("network_info")->text(), QString("Factory Reset success"));
-    QTRY_VERIFY_WITH_TIMEOUT(field<QLabel>("network_info")->isHidden(), 2500);
+    expectShownFor("network_info", 2000);
 }
 
 void TestDeviceInfo::factorySetRefused_data()
@@ -379,6 +442,38 @@ void TestDeviceInfo::exportFailures()
     QTest::mouseClick(field<QPushButton>("parameter_export"), Qt::LeftButton);
     QCOMPARE(answerer.boxTexts(), QStringList({"Save error"}));
     QCOMPARE(answerer.boxTitles(), QStringList({"Error"}));
+}
+
+void TestDeviceInfo::exportReplacesAnOlderFile()
+{
+    const QString path = files.filePath("older.txt");
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write(QByteArray(5000, 'o'));
+    older.close();
+    QVERIFY(open(kDevice));
+    testsupport::ModalAnswerer answerer;
+    answerer.answerFileDialogs(path);
+    QTest::mouseClick(field<QPushButton>("parameter_export"), Qt::LeftButton);
+    QCOMPARE(answerer.boxTexts(), QStringList({"Save succes"}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fleet->state(kDevice).value("params").toString().toUtf8());
+}
+
+void TestDeviceInfo::exportToAFullDiskLeavesNothing()
+{
+    SmallDisk disk(64);
+    QVERIFY(disk.mounted());
+    disk.fill();
+    QVERIFY(open(kDevice));
+    testsupport::ModalAnswerer answerer;
+    LogCapture log;
+    answerer.answerFileDialogs(disk.filePath("profile.txt"));
+    QTest::mouseClick(field<QPushButton>("parameter_export"), Qt::LeftButton);
+    QCOMPARE(answerer.boxTexts(), QStringList({"Save error"}));
+    QVERIFY(!QFile::exists(disk.filePath("profile.txt")));
+    QCOMPARE(log.lines().filter("parameter export: writing").size(), 1);
 }
 
 QTEST_MAIN(TestDeviceInfo)

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,6 +40,12 @@ private:
     {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            // A save dialog asking before it replaces a file: the operator means to replace it.
+            if (box->parentWidget() && qobject_cast<QFileDialog *>(box->parentWidget()->window())) {
+                if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                return;
+            }
             if (m_beforeBox)
                 m_beforeBox();
             m_texts.append(box->text());
@@ -64,7 +71,8 @@ private:
                     edit->setText(m_path);
                 else
                     dialog->selectFile(m_path);
-                QMetaObject::invokeMethod(dialog, "accept");
+                // Queued, so a question the dialog asks in its own modal run is answered by the next poll.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             }
         } else if (auto *other = qobject_cast<QDialog *>(modal)) {
             m_others.append(QString::fromLatin1(other->metaObject()->className()));
@@ -81,5 +89,23 @@ private:
     int m_fileDialogs = 0;
     QPointer<QFileDialog> m_lastFileDialog;
 };
+
+// The colour on screen near the right edge of a table cell (away from its text), read from a grab of the whole
+// window, so what the user sees is checked rather than what the model holds.
+inline QColor screenColourOfCell(QTableView *table, int row, int column)
+{
+    const QRect cell = table->visualRect(table->model()->index(row, column));
+    const QPoint inViewport(cell.right() - 3, cell.top() + cell.height() / 3);
+    const QPoint inWindow = table->viewport()->mapTo(table->window(), inViewport);
+    const QImage image = table->window()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(int(inWindow.x() * ratio), int(inWindow.y() * ratio));
+}
+
+inline bool closeColour(const QColor &a, const QColor &b, int tolerance = 12)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
 
 } // namespace testsupport

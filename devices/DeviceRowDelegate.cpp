@@ -1,0 +1,71 @@
+#include "DeviceRowDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "DeviceModel.h"
+
+namespace {
+constexpr int kIpColumn = 1;
+constexpr int kTypeColumn = 2;
+// The text colour of the table's items, as its style sheet gives it.
+const QColor kItemText(255, 255, 255);
+} // namespace
+
+const QColor DeviceRowDelegate::kSendingColour(64, 156, 255);
+const QColor DeviceRowDelegate::kRebootingColour(255, 176, 32);
+const QColor DeviceRowDelegate::kCheckingColour(40, 200, 200);
+
+DeviceRowDelegate::DeviceRowDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+void DeviceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (!background.isValid()) {
+        QStyledItemDelegate::paint(painter, option, index);
+    } else {
+        // The style sheet's item rule would draw its own grey over the model's colour, so a row with a verdict is
+        // drawn by the application's plain style, in the text colour the sheet gives items.
+        QStyleOptionViewItem cell(option);
+        cell.widget = nullptr;
+        cell.palette.setColor(QPalette::Text, kItemText);
+        cell.palette.setColor(QPalette::HighlightedText, kItemText);
+        QStyledItemDelegate::paint(painter, cell, index);
+    }
+    paintProgress(painter, option, index);
+}
+
+void DeviceRowDelegate::paintProgress(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    const int stage = index.data(DeviceModel::StageRole).toInt();
+    if (stage == DeviceModel::Idle || (index.column() != kIpColumn && index.column() != kTypeColumn))
+        return;
+    const int percent = index.data(DeviceModel::PercentRole).toInt();
+    const QColor colour = stage == DeviceModel::Sending     ? kSendingColour
+                          : stage == DeviceModel::Rebooting ? kRebootingColour
+                                                            : kCheckingColour;
+
+    // One bar over the two cells (equally wide): each cell draws its own part of the share.
+    const QRect cell = option.rect;
+    const int total = 2 * cell.width();
+    const int filled = stage == DeviceModel::Sending ? total * percent / 100 : total;
+    const int before = index.column() == kIpColumn ? 0 : cell.width();
+    const int mine = qBound(0, filled - before, cell.width());
+    painter->save();
+    const QRect track(cell.left(), cell.bottom() - kBarHeight + 1, cell.width(), kBarHeight);
+    painter->fillRect(track, QColor(80, 80, 80));
+    painter->fillRect(QRect(track.left(), track.top(), mine, kBarHeight), colour);
+
+    if (index.column() == kTypeColumn) {
+        const QString state = stage == DeviceModel::Sending     ? tr("%1%").arg(percent)
+                              : stage == DeviceModel::Rebooting ? tr("Rebooting")
+                                                                : tr("Checking");
+        QFont small = option.font;
+        small.setPointSizeF(qMax(6.0, small.pointSizeF() * 0.75));
+        painter->setFont(small);
+        painter->setPen(colour);
+        painter->drawText(cell.adjusted(0, 0, -4, -kBarHeight), Qt::AlignRight | Qt::AlignVCenter, state);
+    }
+    painter->restore();
+}
