@@ -30,6 +30,7 @@ private slots:
     void emptyParameterText();
     void failuresAreBounded_data();
     void failuresAreBounded();
+    void abortEndsAWaitAtOnce();
     void callsAfterFailureDoNotHang();
     void splitAnswersAreReassembled();
     void uploadRebootAndReturn();
@@ -57,6 +58,7 @@ const char *const kOversize = "198.18.1.10";
 const char *const kUpgrade = "198.18.1.11";
 const char *const kRefuseUpload = "198.18.1.12";
 const char *const kEmptyText = "198.18.1.13";
+const char *const kTrickle = "198.18.1.14";
 const char *const kNoDevice = "198.18.200.200";
 
 QJsonObject device(const char *address, const QJsonObject &faults = QJsonObject(), QJsonObject extra = QJsonObject())
@@ -100,6 +102,8 @@ void TestProtocolControl::initTestCase()
     fleet->addDevice(device(kUpgrade, {}, {{"rebootMs", 1500}, {"firmware", "V1.0.0"}}));
     fleet->addDevice(device(kRefuseUpload, {{"refuse", QJsonArray{"0x61"}}}));
     fleet->addDevice(device(kEmptyText, {}, {{"params", ""}}));
+    // One byte every 100 ms: the header alone takes 2.2 s, the whole information answer 13 s.
+    fleet->addDevice(device(kTrickle, {{"splitBytes", 1}, {"splitDelayMs", 100}}));
     QVERIFY2(fleet->start(&error), qPrintable(error));
     QVERIFY(files.isValid());
 }
@@ -255,15 +259,17 @@ void TestProtocolControl::failuresAreBounded_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("connectResult");
     QTest::addColumn<int>("queryResult");
+    QTest::addColumn<int>("minMs");
     QTest::addColumn<int>("maxMs");
 
-    QTest::newRow("nothing listens: refused at once") << kRefuseControl << -2 << 0 << 500;
-    QTest::newRow("nobody at the address: connect times out") << kNoDevice << -3 << 0 << 2500;
-    QTest::newRow("silent device: answer times out") << kSilent << 0 << -3 << 4500;
-    QTest::newRow("slow device beyond the answer timeout") << kSlow << 0 << -3 << 4500;
-    QTest::newRow("garbled header") << kGarbled << 0 << -4 << 1000;
-    QTest::newRow("truncated answer, connection closed") << kTruncated << 0 << -5 << 1000;
-    QTest::newRow("malformed address") << "198.18.1" << -1 << 0 << 100;
+    QTest::newRow("nothing listens: refused at once") << kRefuseControl << -2 << 0 << 0 << 500;
+    QTest::newRow("nobody at the address: connect times out") << kNoDevice << -3 << 0 << 950 << 1500;
+    QTest::newRow("silent device: answer times out") << kSilent << 0 << -3 << 2950 << 3500;
+    QTest::newRow("slow device beyond the answer timeout") << kSlow << 0 << -3 << 2950 << 3500;
+    QTest::newRow("trickling device: one bound for the whole answer") << kTrickle << 0 << -3 << 2950 << 3500;
+    QTest::newRow("garbled header") << kGarbled << 0 << -4 << 0 << 1000;
+    QTest::newRow("truncated answer, connection closed") << kTruncated << 0 << -5 << 0 << 1000;
+    QTest::newRow("malformed address") << "198.18.1" << -1 << 0 << 0 << 100;
 }
 
 void TestProtocolControl::failuresAreBounded()
@@ -271,6 +277,7 @@ void TestProtocolControl::failuresAreBounded()
     QFETCH(QString, address);
     QFETCH(int, connectResult);
     QFETCH(int, queryResult);
+    QFETCH(int, minMs);
     QFETCH(int, maxMs);
     ProtocolControl control;
     QElapsedTimer timer;
@@ -282,8 +289,32 @@ void TestProtocolControl::failuresAreBounded()
         QCOMPARE(int(control.replyStatus), 0);
     }
     const qint64 elapsed = timer.elapsed();
-    QVERIFY2(elapsed < maxMs, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
+    QVERIFY2(elapsed >= minMs && elapsed < maxMs, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
     qInfo("%s: %lld ms", QTest::currentDataTag(), elapsed);
+}
+
+void TestProtocolControl::abortEndsAWaitAtOnce()
+{
+    for (const char *address : {kSilent, kNoDevice}) {
+        ProtocolControl control;
+        std::thread aborter([&control]() {
+            QThread::msleep(300);
+            control.Abort();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        int result = control.ConnectRemoteServer(address, 6087);
+        if (result == 0) {
+            unsigned char info[112] = {};
+            result = control.SendAndRecvProtocolPacket(0x49, nullptr, 0, info, 112);
+        }
+        const qint64 elapsed = timer.elapsed();
+        aborter.join();
+        QCOMPARE(result, -3);
+        QVERIFY2(elapsed >= 290 && elapsed < 450, qPrintable(QString::number(elapsed)));
+        // It stays aborted: nothing more waits on it.
+        QCOMPARE(control.ConnectRemoteServer(kNormal, 6087), -3);
+    }
 }
 
 void TestProtocolControl::callsAfterFailureDoNotHang()
