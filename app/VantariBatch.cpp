@@ -92,6 +92,9 @@ void Vantari::startUpgrade(int row, QString firmwarePath)
 {
     upgradeWorker = new UpgradeThread(deviceModel->data(deviceModel->index(row, 1)).toString(), firmwarePath);
     upgradeWorker->setIndex(row);
+    // Queued (the worker runs on its own thread); the model repaints only the row that moved.
+    connect(upgradeWorker, &UpgradeThread::upgradeProgress, this,
+            [this](int index, int stage, int percent) { deviceModel->setProgress(index, stage, percent); });
     startWorker(upgradeWorker);
 }
 

@@ -64,8 +64,13 @@ void DeviceRowDelegate::paintProgress(QPainter *painter, const QStyleOptionViewI
         QFont small = option.font;
         small.setPointSizeF(qMax(6.0, small.pointSizeF() * 0.75));
         painter->setFont(small);
+        // On a badge of the row's grey at the right end, so it stays legible over a long type text.
+        const QRect area = cell.adjusted(0, 0, -2, -kBarHeight);
+        const int width = QFontMetrics(small).horizontalAdvance(state) + 6;
+        const QRect badge(area.right() - width + 1, area.top() + 2, width, area.height() - 4);
+        painter->fillRect(badge, QColor(100, 100, 100));
         painter->setPen(colour);
-        painter->drawText(cell.adjusted(0, 0, -4, -kBarHeight), Qt::AlignRight | Qt::AlignVCenter, state);
+        painter->drawText(badge, Qt::AlignCenter, state);
     }
     painter->restore();
 }

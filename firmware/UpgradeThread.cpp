@@ -1,26 +1,53 @@
 #include "UpgradeThread.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QMutex>
 
 #include "DevicePing.h"
+#include "FirmwareVersion.h"
 #include "ProtocolControl.h"
 
 namespace {
-constexpr int kRebootAttempts = 30;
+constexpr int kFirstWaitSeconds = 5;
+constexpr int kProgressEveryMs = 200;
+// After port 80 answers again, the control port may take a little longer to start.
+constexpr int kVersionAfterBootMs = 30000;
+
+QMutex boundsLock;
+UpgradeThread::RebootBounds currentBounds;
+} // namespace
+
+void UpgradeThread::setRebootBounds(RebootBounds bounds)
+{
+    QMutexLocker lock(&boundsLock);
+    currentBounds = bounds;
+}
+
+UpgradeThread::RebootBounds UpgradeThread::rebootBounds()
+{
+    QMutexLocker lock(&boundsLock);
+    return currentBounds;
 }
 
 UpgradeThread::UpgradeThread(QString deviceAddress, QString firmwarePath)
-    : m_address(std::move(deviceAddress)), m_firmwarePath(std::move(firmwarePath))
+    : m_address(std::move(deviceAddress)), m_firmwarePath(std::move(firmwarePath)), m_bounds(rebootBounds())
 {}
 
 UpgradeThread::~UpgradeThread() = default;
 
+void UpgradeThread::log(const QString &text) const
+{
+    qDebug().noquote() << text.arg(m_index);
+}
+
 void UpgradeThread::run()
 {
     QThread::msleep(500);
-    qDebug().noquote() << QStringLiteral("index:%1  enter update").arg(m_index);
+    log(QStringLiteral("index:%1  enter update"));
     ProtocolControl control;
     const int state = upgrade(control);
+    emit versionsRead(m_index, m_versionBefore, m_versionAfter);
     emit updateFinishByIndex(m_index, state);
     qDebug().noquote() << QStringLiteral("index:%1  update state:%2").arg(m_index).arg(state);
     control.CleanConnect();
@@ -28,24 +55,111 @@ void UpgradeThread::run()
 
 int UpgradeThread::upgrade(ProtocolControl &control)
 {
-    int state = -1;
-    if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) == 0 &&
-        control.LoginRemoteServer("admin", "52730419") == 0 &&
-        control.UpdateSystem(m_firmwarePath.toLocal8Bit().constData()) >= 0) {
-        qDebug().noquote() << QStringLiteral("index:%1  update finish").arg(m_index);
-        qDebug().noquote() << QStringLiteral("index:%1  start to check reboot").arg(m_index);
-        QThread::sleep(5);
-        DevicePing ping(m_address);
-        state = 2;
-        for (int attempt = 0; attempt < kRebootAttempts; ++attempt) {
-            if (ping.pingIP(m_address)) {
-                qDebug().noquote() << QStringLiteral("index:%1 reboot success").arg(m_index);
-                state = 1;
+    if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0 ||
+        control.LoginRemoteServer("admin", "52730419") != 0)
+        return -1;
+
+    // What the device runs now, so its return can be told from a device that never rebooted.
+    m_versionBefore = readFirmwareVersion(control);
+    qDebug().noquote() << QStringLiteral("index:%1  version before:%2").arg(m_index).arg(m_versionBefore);
+
+    QElapsedTimer throttle;
+    throttle.start();
+    int lastPercent = -1;
+    control.SetUploadProgress([this, &throttle, &lastPercent](uint64_t sent, uint64_t total) {
+        const int percent = total ? int(sent * 100 / total) : 0;
+        if (percent == lastPercent || (throttle.elapsed() < kProgressEveryMs && sent < total))
+            return;
+        throttle.restart();
+        lastPercent = percent;
+        emit upgradeProgress(m_index, Sending, percent);
+    });
+    emit upgradeProgress(m_index, Sending, 0);
+    const int uploaded = control.UpdateSystem(m_firmwarePath.toLocal8Bit().constData());
+    control.SetUploadProgress(nullptr);
+    if (uploaded < 0)
+        return -1;
+
+    log(QStringLiteral("index:%1  update finish"));
+    log(QStringLiteral("index:%1  start to check reboot"));
+    emit upgradeProgress(m_index, Rebooting, 0);
+    return watchReboot();
+}
+
+int UpgradeThread::watchReboot()
+{
+    QElapsedTimer sinceAccepted;
+    sinceAccepted.start();
+    QThread::sleep(kFirstWaitSeconds);
+
+    // A device keeps serving while it writes its flash and only then reboots: it counts as upgraded once it has
+    // been seen down and back with a new version, or is found running a new version at once (it rebooted within
+    // the first wait).
+    DevicePing ping(m_address);
+    QElapsedTimer down;
+    bool seenDown = false;
+    bool saidWaiting = false;
+    int failures = 0;
+    for (;;) {
+        if (ping.pingIP(m_address)) {
+            if (seenDown)
                 break;
+            const QString now = readFirmwareVersion(m_address);
+            if (!now.isEmpty() && !m_versionBefore.isEmpty() && now != m_versionBefore) {
+                m_versionAfter = now;
+                qDebug().noquote() << QStringLiteral("index:%1  back before the first check, version after:%2")
+                                          .arg(m_index)
+                                          .arg(now);
+                log(QStringLiteral("index:%1 reboot success"));
+                return 1;
+            }
+            if (sinceAccepted.elapsed() >= m_bounds.goneWithinMs) {
+                m_versionAfter = now;
+                qDebug().noquote()
+                    << QStringLiteral("index:%1  still up with version %2 after %3 s: it did not reboot, "
+                                      "reboot it by hand")
+                           .arg(m_index)
+                           .arg(now)
+                           .arg(sinceAccepted.elapsed() / 1000);
+                return 2;
+            }
+            if (!saidWaiting) {
+                log(QStringLiteral("index:%1  still up, waiting for it to go down"));
+                saidWaiting = true;
             }
             QThread::sleep(1);
-            qDebug().noquote() << QStringLiteral("index:%1 Fail ping count:%2 ").arg(m_index).arg(attempt);
+            continue;
+        }
+        if (!seenDown) {
+            seenDown = true;
+            down.start();
+            qDebug().noquote()
+                << QStringLiteral("index:%1  went down after %2 s").arg(m_index).arg(sinceAccepted.elapsed() / 1000);
+        }
+        QThread::sleep(1);
+        qDebug().noquote() << QStringLiteral("index:%1 Fail ping count:%2 ").arg(m_index).arg(failures++);
+        if (down.elapsed() >= m_bounds.backWithinMs) {
+            qDebug().noquote()
+                << QStringLiteral("index:%1  not back within %2 s").arg(m_index).arg(m_bounds.backWithinMs / 1000);
+            return 2;
         }
     }
-    return state;
+
+    qDebug().noquote() << QStringLiteral("index:%1  back after %2 s down").arg(m_index).arg(down.elapsed() / 1000);
+    emit upgradeProgress(m_index, Checking, 0);
+    QElapsedTimer reading;
+    reading.start();
+    while ((m_versionAfter = readFirmwareVersion(m_address)).isEmpty() && reading.elapsed() < kVersionAfterBootMs)
+        QThread::sleep(1);
+    qDebug().noquote() << QStringLiteral("index:%1  version after:%2").arg(m_index).arg(m_versionAfter);
+    if (!m_versionBefore.isEmpty() && m_versionAfter == m_versionBefore) {
+        log(QStringLiteral("index:%1  came back with the old version: the image did not take"));
+        return -1;
+    }
+    if (!m_versionBefore.isEmpty() && m_versionAfter.isEmpty()) {
+        log(QStringLiteral("index:%1  back, but its version could not be read: check it by hand"));
+        return 2;
+    }
+    log(QStringLiteral("index:%1 reboot success"));
+    return 1;
 }

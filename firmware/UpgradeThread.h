@@ -4,7 +4,8 @@
 
 class ProtocolControl;
 
-// Upgrades one device's firmware on a thread of its own, waits for it to come back, and reports one verdict.
+// Upgrades one device's firmware on a thread of its own, waits until the device has been seen to reboot into the
+// new image, and reports one verdict.
 class UpgradeThread final : public QThread
 {
     Q_OBJECT
@@ -15,17 +16,46 @@ public:
 
     void setIndex(int index) { m_index = index; }
 
+    // Where the upgrade is, for progress shown while it runs (values of DeviceModel::Stage).
+    enum Stage
+    {
+        Sending = 1,
+        Rebooting = 2,
+        Checking = 3,
+    };
+
+    // How long a device may keep answering after accepting an image (writing its flash) before it must have
+    // gone down, and how long it may then stay down. Cameras take one to three minutes for each.
+    struct RebootBounds
+    {
+        int goneWithinMs = 240000;
+        int backWithinMs = 300000;
+    };
+    // Applies to workers started afterwards (for tests, and the command line's own limits).
+    static void setRebootBounds(RebootBounds bounds);
+    static RebootBounds rebootBounds();
+
 signals:
-    // 1 upgraded and back; 2 upgraded but not back within the reboot check; -1 failed.
+    // 1 upgraded and back with a new version; 2 upgraded but not seen to reboot (or not back) within the bounds;
+    // -1 failed, the image refused or still the old version after the reboot.
     void updateFinishByIndex(int index, int state);
+    // At most every kProgressEveryMs while sending, and at each change of stage.
+    void upgradeProgress(int index, int stage, int percent);
+    // The firmware version read before the upload and after the reboot (empty when it could not be read).
+    void versionsRead(int index, QString before, QString after);
 
 protected:
     void run() override;
 
 private:
     int upgrade(ProtocolControl &control);
+    int watchReboot();
+    void log(const QString &text) const;
 
     QString m_address;
     QString m_firmwarePath;
+    QString m_versionBefore;
+    QString m_versionAfter;
     int m_index = 0;
+    RebootBounds m_bounds;
 };

@@ -9,12 +9,17 @@
 
 #include "LabFleet.h"
 #include "LogCapture.h"
+#include "DeviceModel.h"
+#include "DeviceRowDelegate.h"
 #include "TestSupport.h"
+#include "UpgradeThread.h"
 #include "Vantari.h"
 #include "VantariResources.h"
 
-// A parallel firmware upgrade of five devices through the real window, with every kind of outcome, the
-// reboot check as its log lines tell it, and the window's backup of the first row.
+// A parallel firmware upgrade through the real window, with every kind of outcome a real device gives: back at
+// once, writing its flash for 20 s before rebooting, never rebooting, back with the old version, never back,
+// refused at login, image rejected, nothing listening. Verdicts, their colours on screen, the progress drawn in
+// the rows while it runs, the reboot check as its log lines tell it, and the window's backup of the first row.
 class TestUpgradeWindow : public QObject
 {
     Q_OBJECT
@@ -23,7 +28,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void firmwareChoiceSurvivesLanguageChange();
-    void upgradeFiveDevicesAtOnce();
+    void upgradeEveryKindOfDevice();
     void backupOfTheFirstRow();
 
 private:
@@ -40,7 +45,21 @@ private:
 };
 
 namespace {
-const QStringList kAddresses{"198.18.1.1", "198.18.1.2", "198.18.1.3", "198.18.1.4", "198.18.1.5"};
+const QStringList kAddresses{"198.18.1.1", "198.18.1.2", "198.18.1.3", "198.18.1.4",
+                             "198.18.1.5", "198.18.1.6", "198.18.1.7", "198.18.1.8"};
+enum Row
+{
+    Quick,
+    Flashing,
+    NeverReboots,
+    OldVersion,
+    StaysDown,
+    NoLogin,
+    Picky,
+    NoControl,
+};
+constexpr int kGoneWithinMs = 30000;
+constexpr int kBackWithinMs = 12000;
 } // namespace
 
 void TestUpgradeWindow::initTestCase()
@@ -49,16 +68,27 @@ void TestUpgradeWindow::initTestCase()
     QString error;
     if (!LabFleet::inLab(&error))
         QFAIL(qPrintable(error));
+    UpgradeThread::setRebootBounds({kGoneWithinMs, kBackWithinMs});
     fleet = std::make_unique<LabFleet>();
     fleet->setDefaults({{"rebootMs", 1500}, {"firmware", "V5.2.0"}, {"imageSize", 3000000}});
-    fleet->addDevice({{"address", kAddresses[0]}, {"name", "Comes back"}});
+    fleet->addDevice({{"address", kAddresses[Quick]}, {"name", "Comes back"}});
+    fleet->addDevice({{"address", kAddresses[Flashing]},
+                      {"name", "Writes its flash"},
+                      {"rebootMs", 3000},
+                      {"faults", QJsonObject{{"flashMs", 20000}}}});
     fleet->addDevice(
-        {{"address", kAddresses[1]}, {"name", "Stays down"}, {"faults", QJsonObject{{"neverReturn", true}}}});
+        {{"address", kAddresses[NeverReboots]}, {"name", "Never reboots"}, {"faults", QJsonObject{{"neverReboot", true}}}});
+    fleet->addDevice({{"address", kAddresses[OldVersion]},
+                      {"name", "Image did not take"},
+                      {"rebootMs", 8000},
+                      {"faults", QJsonObject{{"imageDoesNotTake", true}}}});
     fleet->addDevice(
-        {{"address", kAddresses[2]}, {"name", "No login"}, {"faults", QJsonObject{{"refuseLogin", true}}}});
-    fleet->addDevice({{"address", kAddresses[3]}, {"name", "Picky"}, {"faults", QJsonObject{{"rejectImage", true}}}});
+        {{"address", kAddresses[StaysDown]}, {"name", "Stays down"}, {"faults", QJsonObject{{"neverReturn", true}}}});
+    fleet->addDevice(
+        {{"address", kAddresses[NoLogin]}, {"name", "No login"}, {"faults", QJsonObject{{"refuseLogin", true}}}});
+    fleet->addDevice({{"address", kAddresses[Picky]}, {"name", "Picky"}, {"faults", QJsonObject{{"rejectImage", true}}}});
     // Found by the private search (so listed last), but nothing listens on its control port.
-    fleet->addDevice({{"address", kAddresses[4]},
+    fleet->addDevice({{"address", kAddresses[NoControl]},
                       {"discovery", QJsonArray{"private"}},
                       {"faults", QJsonObject{{"refuseControl", true}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
@@ -78,8 +108,8 @@ void TestUpgradeWindow::initTestCase()
     table = window->findChild<QTableView *>("tableView");
     QTest::mouseClick(window->findChild<QPushButton *>("SearchBtn"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QPushButton *>("SearchBtn")->isEnabled(), 30000);
-    QCOMPARE(table->model()->rowCount(), 5);
-    for (int row = 0; row < 5; ++row)
+    QCOMPARE(table->model()->rowCount(), kAddresses.size());
+    for (int row = 0; row < kAddresses.size(); ++row)
         QCOMPARE(table->model()->index(row, 1).data().toString(), kAddresses[row]);
 }
 
@@ -102,50 +132,104 @@ void TestUpgradeWindow::firmwareChoiceSurvivesLanguageChange()
     QCOMPARE(label("successNum"), QString("0"));
 }
 
-void TestUpgradeWindow::upgradeFiveDevicesAtOnce()
+void TestUpgradeWindow::upgradeEveryKindOfDevice()
 {
-    for (int row = 0; row < 5; ++row)
+    {
+        testsupport::ModalAnswerer chooser;
+        chooser.answerFileDialogs(firmware);
+        QTest::mouseClick(window->findChild<QToolButton *>("updateButton"), Qt::LeftButton);
+    }
+    const int rows = kAddresses.size();
+    for (int row = 0; row < rows; ++row)
         table->model()->setData(table->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     testsupport::ModalAnswerer answerer;
     bool enabledWithBoxOpen = false;
     answerer.beforeEachBox([&]() { enabledWithBoxOpen = enabledWithBoxOpen || central()->isEnabled(); });
+    QElapsedTimer timer;
+    timer.start();
     QTest::mouseClick(window->findChild<QPushButton *>("update_action"), Qt::LeftButton);
     QVERIFY(!central()->isEnabled());
-    QCOMPARE(label("upgrateDevicesNum"), QString("5"));
+    QCOMPARE(label("upgrateDevicesNum"), QString::number(rows));
     QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isVisible());
+
+    // Midway, the device writing its flash is still up: no verdict yet, and its row says it waits for the reboot.
+    QTRY_VERIFY_WITH_TIMEOUT(log->lines().contains("index:1  still up, waiting for it to go down"), 15000);
+    QCOMPARE(table->model()->index(Flashing, 1).data(DeviceModel::StageRole).toInt(), int(DeviceModel::Rebooting));
+    QVERIFY(log->linesStartingWith("index:1  update state").isEmpty());
+    const QImage midway = window->grab().toImage();
+    const QRect cell = table->visualRect(table->model()->index(Flashing, 1));
+    QVERIFY(testsupport::closeColour(
+        midway.pixelColor(table->viewport()->mapTo(window, QPoint(cell.left() + 4, cell.bottom() - 1))),
+        DeviceRowDelegate::kRebootingColour));
+    if (!qEnvironmentVariableIsEmpty("VANTARI_SCREENSHOT_DIR"))
+        midway.save(qEnvironmentVariable("VANTARI_SCREENSHOT_DIR") + "/vantari-upgrade-midway.png");
+
     QTRY_VERIFY_WITH_TIMEOUT(central()->isEnabled(), 90000);
+    const qint64 elapsed = timer.elapsed();
     QVERIFY(!enabledWithBoxOpen);
+    // The slowest verdict is the device that never rebooted, at the bound for going down.
+    QVERIFY2(elapsed >= kGoneWithinMs && elapsed < kGoneWithinMs + 15000, qPrintable(QString::number(elapsed)));
 
     QStringList texts = answerer.boxTexts();
     texts.sort();
-    QCOMPARE(texts, QStringList({"Update failed !!!", "Update failed !!!", "Update failed !!!", "Update success ",
+    QCOMPARE(texts, QStringList({"Update failed !!!", "Update failed !!!", "Update failed !!!", "Update failed !!!",
+                                 "Update success ", "Update success ", "Update success but reboot failed ",
                                  "Update success but reboot failed "}));
-    QCOMPARE(label("successNum"), QString("2"));
-    QCOMPARE(label("failNum"), QString("3"));
+    QCOMPARE(label("successNum"), QString("4"));
+    QCOMPARE(label("failNum"), QString("4"));
     QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isHidden());
-    const QColor green(75, 174, 79), red(243, 66, 53);
-    const QList<QColor> colours{green, green, red, red, red};
-    for (int row = 0; row < 5; ++row)
-        QCOMPARE(table->model()->index(row, 1).data(Qt::BackgroundRole).value<QColor>(), colours.at(row));
+    const QMap<int, int> verdicts{{Quick, 1},   {Flashing, 1}, {NeverReboots, 2}, {OldVersion, -1},
+                                  {StaysDown, 2}, {NoLogin, -1}, {Picky, -1},       {NoControl, -1}};
+    for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
+        QCOMPARE(logLines(it.key()).last(), QString("index:%1  update state:%2").arg(it.key()).arg(it.value()));
 
-    // The device that came back did so at the first check, and now runs the new firmware.
-    QCOMPARE(logLines(0),
-             QStringList({"index:0  enter update", "index:0  update finish", "index:0  start to check reboot",
-                          "index:0 reboot success", "index:0  update state:1"}));
-    QCOMPARE(fleet->state(kAddresses[0]).value("firmware").toString(), QString("V9.9.9"));
-    QCOMPARE(fleet->state(kAddresses[0]).value("lastUpgradeSize").toDouble(), double(QFileInfo(firmware).size()));
-    // The one that stayed down was checked 30 times.
-    const QStringList down = logLines(1);
-    QCOMPARE(down.filter("Fail ping count").size(), 30);
-    for (int attempt = 0; attempt < 30; ++attempt)
-        QVERIFY(down.contains(QString("index:1 Fail ping count:%1 ").arg(attempt)));
-    QCOMPARE(down.last(), QString("index:1  update state:2"));
-    // Refused login, rejected image and refused connection: no reboot check at all.
-    for (int row : {2, 3, 4}) {
-        QVERIFY(logLines(row).filter("update finish").isEmpty());
-        QCOMPARE(logLines(row).last(), QString("index:%1  update state:-1").arg(row));
+    // What the installer reads across the table: green for 1 and 2, red for -1, on screen.
+    const QColor green(75, 174, 79), red(243, 66, 53);
+    for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it) {
+        for (int column = 0; column < 4; ++column) {
+            const QColor seen = testsupport::screenColourOfCell(table, it.key(), column);
+            QVERIFY2(testsupport::closeColour(seen, it.value() > 0 ? green : red),
+                     qPrintable(QString("row %1 column %2: %3").arg(it.key()).arg(column).arg(seen.name())));
+        }
+        QCOMPARE(table->model()->index(it.key(), 1).data(DeviceModel::StageRole).toInt(), int(DeviceModel::Idle));
     }
-    QCOMPARE(fleet->state(kAddresses[3]).value("firmware").toString(), QString("V5.2.0"));
+    if (!qEnvironmentVariableIsEmpty("VANTARI_SCREENSHOT_DIR")) {
+        window->grab().save(qEnvironmentVariable("VANTARI_SCREENSHOT_DIR") + "/vantari-upgrade-en.png");
+        window->languageChange(1);
+        window->grab().save(qEnvironmentVariable("VANTARI_SCREENSHOT_DIR") + "/vantari-upgrade-zh.png");
+        window->languageChange(0);
+    }
+
+    // Back before the first check, with the new version.
+    QCOMPARE(logLines(Quick),
+             QStringList({"index:0  enter update", "index:0  version before:V5.2.0", "index:0  update finish",
+                          "index:0  start to check reboot", "index:0  back before the first check, version after:V9.9.9",
+                          "index:0 reboot success", "index:0  update state:1"}));
+    QCOMPARE(fleet->state(kAddresses[Quick]).value("firmware").toString(), QString("V9.9.9"));
+    QCOMPARE(fleet->state(kAddresses[Quick]).value("lastUpgradeSize").toDouble(), double(QFileInfo(firmware).size()));
+    // Seen up, then down, then back with the new version.
+    const QStringList flashing = logLines(Flashing);
+    QVERIFY(flashing.contains("index:1  went down after 20 s") || flashing.contains("index:1  went down after 21 s"));
+    QVERIFY(!flashing.filter("back after").isEmpty());
+    QVERIFY(flashing.contains("index:1  version after:V9.9.9"));
+    QVERIFY(flashing.contains("index:1 reboot success"));
+    // Still answering with its old version at the bound: reboot it by hand.
+    QVERIFY(!logLines(NeverReboots).filter("still up with version V5.2.0").isEmpty());
+    QVERIFY(logLines(NeverReboots).filter("reboot success").isEmpty());
+    // Down and back, but the old version: the image did not take.
+    QVERIFY(logLines(OldVersion).contains("index:3  version after:V5.2.0"));
+    QVERIFY(logLines(OldVersion).contains("index:3  came back with the old version: the image did not take"));
+    // The one that stayed down: numbered failed checks from 0 on, then not back within the bound.
+    const QStringList down = logLines(StaysDown);
+    const int failures = down.filter("Fail ping count").size();
+    QVERIFY2(failures >= 6 && failures <= 13, qPrintable(QString::number(failures)));
+    for (int attempt = 0; attempt < failures; ++attempt)
+        QVERIFY(down.contains(QString("index:4 Fail ping count:%1 ").arg(attempt)));
+    QVERIFY(down.contains("index:4  not back within 12 s"));
+    // Refused login, rejected image and refused connection: no reboot check at all.
+    for (int row : {NoLogin, Picky, NoControl})
+        QVERIFY(logLines(row).filter("update finish").isEmpty());
+    QCOMPARE(fleet->state(kAddresses[Picky]).value("firmware").toString(), QString("V5.2.0"));
 }
 
 void TestUpgradeWindow::backupOfTheFirstRow()

@@ -1,0 +1,30 @@
+#include "FirmwareVersion.h"
+
+#include "ProtocolControl.h"
+
+namespace {
+constexpr unsigned char kReadInformation = 0x49;
+constexpr int kInfoBlockSize = 112;
+constexpr int kFirmwareOffset = 96;
+constexpr int kFirmwareSize = 16;
+constexpr int kControlPort = 6087;
+} // namespace
+
+QString readFirmwareVersion(ProtocolControl &control)
+{
+    char block[kInfoBlockSize] = {};
+    if (control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, block, kInfoBlockSize) <= 0)
+        return QString();
+    const char *field = block + kFirmwareOffset;
+    return QString::fromUtf8(field, int(qstrnlen(field, kFirmwareSize)));
+}
+
+QString readFirmwareVersion(const QString &address)
+{
+    ProtocolControl control;
+    QString version;
+    if (control.ConnectRemoteServer(address.toLatin1().constData(), kControlPort) == 0)
+        version = readFirmwareVersion(control);
+    control.CleanConnect();
+    return version;
+}
