@@ -54,8 +54,9 @@ Vantari::~Vantari()
     searchThread->wait();
     delete searchThread;
     delete loadingMovie;
-    // A backup still writing its file is let finish; it ends within its own time-outs.
+    // A backup still running is stopped (its wait for the device ends at once) and keeps what it wrote.
     if (backupWorker) {
+        backupWorker->stop();
         backupWorker->wait();
         delete backupWorker;
     }

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <atomic>
+
 class BaseProtocol;
 
 // Saves a device's firmware image to a file on a thread of its own, block by block as the device sends it.
@@ -13,13 +15,46 @@ public:
     BackupFireware(QString address, QString destinationPath);
     ~BackupFireware() override;
 
+    // How a backup ended.
+    enum Outcome
+    {
+        Running,
+        Complete,        // the device sent its last block; the file holds the whole image
+        DeviceFailed,    // no answer, a broken or refused answer, or a closed connection
+        CannotOpenFile,  // nothing was asked of the device
+        WriteFailed,     // the disk refused a block (full, removed, read-only)
+        TooLarge,        // the device sent more than kMaxImageBytes without a last block
+        Stopped,         // stop() was called
+    };
+
+    // Safe from any thread: ends the backup within about BaseProtocol::kAbortSliceMs, keeping what was written.
+    void stop();
+    // Read after the thread has finished.
+    Outcome outcome() const { return m_outcome; }
+    qint64 bytesWritten() const { return m_written; }
+
+    // No firmware image comes near 1 GiB (they are tens of MB); a device that keeps sending past it without a
+    // last block is broken, and the disk is not filled for it. Settable for tests.
+    static constexpr qint64 kMaxImageBytes = qint64(1) << 30;
+    static void setMaxImageBytes(qint64 bytes);
+    static qint64 maxImageBytes();
+
+signals:
+    // From the worker thread after each block: bytes written so far.
+    void progress(qint64 bytesWritten);
+
 protected:
     void run() override;
 
 private:
     void receiveFile(QString address, QString destinationPath);
+    void finish(Outcome outcome, const char *line);
 
     QString m_address;
     QString m_destination;
     BaseProtocol *m_protocol = nullptr;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<BaseProtocol *> m_live{nullptr};
+    Outcome m_outcome = Running;
+    qint64 m_written = 0;
 };

@@ -29,10 +29,26 @@ void BaseProtocol::connectServer(const QString &address, quint16 port)
     m_socket->connectToHost(address, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
-bool BaseProtocol::readAtLeast(QByteArray &buffer, int size)
+bool BaseProtocol::waitForMore(const QDeadlineTimer &deadline)
+{
+    while (!m_aborted) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        if (m_socket->waitForReadyRead(int(qMin<qint64>(left, kAbortSliceMs))))
+            return true;
+        // A wait that failed at once for another reason than time (a closed connection) stays failed.
+        if (m_socket->error() != QAbstractSocket::SocketTimeoutError &&
+            m_socket->state() == QAbstractSocket::UnconnectedState)
+            return false;
+    }
+    return false;
+}
+
+bool BaseProtocol::readAtLeast(QByteArray &buffer, int size, const QDeadlineTimer &deadline)
 {
     while (buffer.size() < size) {
-        if (!m_socket->bytesAvailable() && !m_socket->waitForReadyRead(kWaitMs))
+        if (!m_socket->bytesAvailable() && !waitForMore(deadline))
             return false;
         buffer.append(m_socket->readAll());
     }
@@ -41,7 +57,7 @@ bool BaseProtocol::readAtLeast(QByteArray &buffer, int size)
 
 int BaseProtocol::sendCommand(quint8 command)
 {
-    if (!m_socket)
+    if (!m_socket || m_aborted)
         return -1;
     m_request.fill('\0');
     m_request[0] = kMarker;
@@ -50,21 +66,22 @@ int BaseProtocol::sendCommand(quint8 command)
     m_socket->write(m_request.constData(), kRequestSize);
 
     // A header may arrive in pieces like any other bytes of the stream; only one that never completes fails.
+    const QDeadlineTimer deadline(kWaitMs);
     QByteArray answer;
-    if (!m_socket->waitForReadyRead(kWaitMs))
+    if (!waitForMore(deadline))
         return -1;
     answer = m_socket->readAll();
-    if (!readAtLeast(answer, 2) || answer.at(0) != kMarker || answer.at(1) != char(command))
+    if (!readAtLeast(answer, 2, deadline) || answer.at(0) != kMarker || answer.at(1) != char(command))
         return -1;
     m_lastAnswer.clear();
-    if (!readAtLeast(answer, kHeaderSize) || answer.at(kStatusOffset) != 1)
+    if (!readAtLeast(answer, kHeaderSize, deadline) || answer.at(kStatusOffset) != 1)
         return -1;
 
     const int length = qFromLittleEndian<qint16>(answer.constData() + kLengthOffset);
     qint64 received = answer.size() - kHeaderSize;
     m_lastAnswer.append(answer);
     while (received < length) {
-        if (!m_socket->waitForReadyRead(kWaitMs))
+        if (!waitForMore(deadline))
             return -1;
         const QByteArray more = m_socket->readAll();
         m_lastAnswer.append(more);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
+
+#include <atomic>
 
 class QTcpSocket;
 
@@ -20,16 +23,24 @@ public:
     // One request and its whole answer: 1 on success, -1 on failure.
     int sendCommand(quint8 command);
     QByteArray lastResponse() const { return m_lastAnswer; }
+    // Safe from any thread: the wait in progress ends within kAbortSliceMs and every later request fails.
+    void abort() { m_aborted = true; }
 
     static constexpr int kRequestSize = 14;
     static constexpr int kHeaderSize = 22;
+    // A whole answer, header and payload, must arrive within this: a device that trickles gets no more time
+    // than a silent one.
     static constexpr int kWaitMs = 3000;
+    static constexpr int kAbortSliceMs = 50;
 
 private:
-    // Reads until at least `size` bytes are in buffer, waiting up to kWaitMs for each arrival.
-    bool readAtLeast(QByteArray &buffer, int size);
+    // Waits for more bytes until the deadline, looking at the abort flag between short waits.
+    bool waitForMore(const QDeadlineTimer &deadline);
+    // Reads until at least `size` bytes are in buffer, before the deadline.
+    bool readAtLeast(QByteArray &buffer, int size, const QDeadlineTimer &deadline);
 
     QTcpSocket *m_socket = nullptr;
     QByteArray m_lastAnswer;
     QByteArray m_request;
+    std::atomic<bool> m_aborted{false};
 };

@@ -4,8 +4,16 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <QPushButton>
+#include <QTableView>
+
 #include "BackupFireware.h"
+#include "DeviceModel.h"
 #include "LogCapture.h"
+#include "SmallDisk.h"
+#include "TestSupport.h"
+#include "Vantari.h"
+#include "VantariResources.h"
 
 // The backup against a scripted device on the lab's loopback address: every answer the device gives is
 // written here byte for byte, the broken ones included, and the test checks what the file then holds.
@@ -18,6 +26,12 @@ private slots:
     void scriptedAnswers_data();
     void scriptedAnswers();
     void unopenableDestinationSendsNothing();
+    void replacesAnOlderFile();
+    void tricklingBlockIsBounded();
+    void stopEndsAWaitAtOnce();
+    void fullDiskEndsTheBackup();
+    void endlessImageIsBounded();
+    void closingTheWindowStopsABackup();
 
 private:
     struct Outcome
@@ -26,8 +40,13 @@ private:
         int requests = 0;
         QString log;
         qint64 ms = 0;
+        BackupFireware::Outcome how = BackupFireware::Running;
+        qint64 written = 0;
     };
-    Outcome runBackup(const QList<QByteArray> &script, const QString &destination = QString());
+    // stopAfterMs >= 0: the worker is told to stop that long after it starts.
+    Outcome runBackup(const QList<QByteArray> &script, const QString &destination = QString(), int stopAfterMs = -1);
+    // Answers requests on the scripted device as the script says, while scope lives.
+    void serve(QObject *scope, QList<QByteArray> *pending, int *requests);
     QTcpServer server;
     QTemporaryDir dir;
 };
@@ -54,43 +73,65 @@ void TestBaseProtocol::initTestCase()
 }
 
 // Each request is answered with the next scripted answer. An answer starting "split:" is written in pieces of 10
-// bytes, 20 ms apart; "silent" answers nothing; "close" closes the connection.
-TestBaseProtocol::Outcome TestBaseProtocol::runBackup(const QList<QByteArray> &script, const QString &destination)
+// bytes, 20 ms apart; "trickle:" one byte every 100 ms; "silent" answers nothing; "close" closes the connection;
+// "endless" answers this and every later request with a 32767-byte block that is never the last.
+void TestBaseProtocol::serve(QObject *scope, QList<QByteArray> *pending, int *requests)
+{
+    connect(&server, &QTcpServer::newConnection, scope, [this, scope, pending, requests]() {
+        // Connections left pending by an earlier test (its worker gave up before being served) come first.
+        while (server.hasPendingConnections()) {
+            QTcpSocket *peer = server.nextPendingConnection();
+            peer->setParent(scope);
+            connect(peer, &QTcpSocket::readyRead, scope, [pending, requests, peer]() {
+                while (peer->bytesAvailable() >= 14) {
+                    const QByteArray request = peer->read(14);
+                    ++*requests;
+                    if (request != QByteArray::fromHex("81c40e0000000000000000000000") || pending->isEmpty())
+                        continue;
+                    if (pending->first() == "endless") {
+                        peer->write(answer(QByteArray(32767, 'e')));
+                        continue;
+                    }
+                    QByteArray next = pending->takeFirst();
+                    if (next == "silent")
+                        continue;
+                    if (next == "close") {
+                        peer->disconnectFromHost();
+                        continue;
+                    }
+                    int piece = 0, every = 0;
+                    if (next.startsWith("split:")) {
+                        piece = 10;
+                        every = 20;
+                    } else if (next.startsWith("trickle:")) {
+                        piece = 1;
+                        every = 100;
+                    }
+                    if (!piece) {
+                        peer->write(next);
+                        continue;
+                    }
+                    next.remove(0, next.indexOf(':') + 1);
+                    for (int at = 0, step = 0; at < next.size(); at += piece, ++step) {
+                        const QByteArray part = next.mid(at, piece);
+                        QTimer::singleShot(every * step, peer, [peer, part]() {
+                            peer->write(part);
+                            peer->flush();
+                        });
+                    }
+                }
+            });
+        }
+    });
+}
+
+TestBaseProtocol::Outcome TestBaseProtocol::runBackup(const QList<QByteArray> &script, const QString &destination,
+                                                      int stopAfterMs)
 {
     Outcome outcome;
     QList<QByteArray> pending = script;
     QObject scope;
-    connect(&server, &QTcpServer::newConnection, &scope, [&]() {
-        QTcpSocket *peer = server.nextPendingConnection();
-        peer->setParent(&scope);
-        connect(peer, &QTcpSocket::readyRead, &scope, [&, peer]() {
-            while (peer->bytesAvailable() >= 14) {
-                const QByteArray request = peer->read(14);
-                ++outcome.requests;
-                if (request != QByteArray::fromHex("81c40e0000000000000000000000") || pending.isEmpty())
-                    continue;
-                QByteArray next = pending.takeFirst();
-                if (next == "silent")
-                    continue;
-                if (next == "close") {
-                    peer->disconnectFromHost();
-                    continue;
-                }
-                if (!next.startsWith("split:")) {
-                    peer->write(next);
-                    continue;
-                }
-                next.remove(0, 6);
-                for (int at = 0, step = 0; at < next.size(); at += 10, ++step) {
-                    const QByteArray piece = next.mid(at, 10);
-                    QTimer::singleShot(20 * step, peer, [peer, piece]() {
-                        peer->write(piece);
-                        peer->flush();
-                    });
-                }
-            }
-        });
-    });
+    serve(&scope, &pending, &outcome.requests);
 
     const QString path =
         destination.isEmpty() ? dir.filePath(QString("backup-%1.bin").arg(QTest::currentDataTag())) : destination;
@@ -99,9 +140,16 @@ TestBaseProtocol::Outcome TestBaseProtocol::runBackup(const QList<QByteArray> &s
     timer.start();
     BackupFireware worker("127.0.0.1", path);
     worker.start();
+    if (stopAfterMs >= 0) {
+        QTest::qWait(stopAfterMs);
+        timer.restart();
+        worker.stop();
+    }
     while (!worker.isFinished())
         QTest::qWait(10);
     outcome.ms = timer.elapsed();
+    outcome.how = worker.outcome();
+    outcome.written = worker.bytesWritten();
     outcome.log = log.lines().join('\n');
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
@@ -169,5 +217,95 @@ void TestBaseProtocol::unopenableDestinationSendsNothing()
     QCOMPARE(outcome.requests, 0);
 }
 
-QTEST_GUILESS_MAIN(TestBaseProtocol)
+void TestBaseProtocol::replacesAnOlderFile()
+{
+    const QString path = dir.filePath("older.bin");
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write(QByteArray(5000, 'o'));
+    older.close();
+    const QByteArray image(1000, 'i');
+    const Outcome outcome = runBackup({answer(image, 8)}, path);
+    QCOMPARE(outcome.file, image);
+    QCOMPARE(outcome.how, BackupFireware::Complete);
+}
+
+void TestBaseProtocol::tricklingBlockIsBounded()
+{
+    // One byte every 100 ms: the block would take 100 s. The whole block gets the 3 s a silent device gets.
+    const QByteArray first(100, 'f');
+    const Outcome outcome = runBackup({answer(first), "trickle:" + answer(QByteArray(1000, 't'), 8)});
+    QCOMPARE(outcome.file, first);
+    QCOMPARE(outcome.how, BackupFireware::DeviceFailed);
+    QVERIFY2(outcome.ms >= 2900 && outcome.ms < 4000, qPrintable(QString::number(outcome.ms)));
+    QVERIFY(outcome.log.contains("backup of 127.0.0.1"));
+    QVERIFY(outcome.log.contains("100 bytes written, the device's answer failed"));
+}
+
+void TestBaseProtocol::stopEndsAWaitAtOnce()
+{
+    const QByteArray first(100, 'f');
+    const Outcome outcome = runBackup({answer(first), "silent"}, QString(), 500);
+    QCOMPARE(outcome.file, first);
+    QCOMPARE(outcome.how, BackupFireware::Stopped);
+    QVERIFY2(outcome.ms < 200, qPrintable(QString::number(outcome.ms)));
+}
+
+void TestBaseProtocol::fullDiskEndsTheBackup()
+{
+    // A 256 KiB disk and a device that never sends its last block: the backup stops at the first block the disk
+    // refuses, keeps what fitted, and says so.
+    SmallDisk disk(256);
+    QVERIFY(disk.mounted());
+    const Outcome outcome = runBackup({"endless"}, disk.filePath("backup.bin"));
+    QCOMPARE(outcome.how, BackupFireware::WriteFailed);
+    QVERIFY2(outcome.written > 0 && outcome.written <= 256 * 1024, qPrintable(QString::number(outcome.written)));
+    QCOMPARE(qint64(outcome.file.size()) >= outcome.written, true);
+    QVERIFY(outcome.log.contains("recve file error"));
+    QVERIFY(outcome.log.contains("writing the file failed"));
+    QVERIFY2(outcome.ms < 5000, qPrintable(QString::number(outcome.ms)));
+}
+
+void TestBaseProtocol::endlessImageIsBounded()
+{
+    BackupFireware::setMaxImageBytes(2 * 1024 * 1024);
+    const Outcome outcome = runBackup({"endless"});
+    BackupFireware::setMaxImageBytes(BackupFireware::kMaxImageBytes);
+    QCOMPARE(outcome.how, BackupFireware::TooLarge);
+    QVERIFY(outcome.written > 2 * 1024 * 1024 && outcome.written <= 2 * 1024 * 1024 + 32767);
+    QCOMPARE(qint64(outcome.file.size()), outcome.written);
+    QVERIFY(outcome.log.contains("no last block within the size bound"));
+}
+
+void TestBaseProtocol::closingTheWindowStopsABackup()
+{
+    initVantariResources();
+    QList<QByteArray> pending{answer(QByteArray(100, 'f')), "trickle:" + answer(QByteArray(30000, 't'), 8)};
+    int requests = 0;
+    QObject scope;
+    serve(&scope, &pending, &requests);
+    auto *window = new Vantari;
+    auto *model = qobject_cast<DeviceModel *>(window->findChild<QTableView *>("tableView")->model());
+    model->appendRow(DeviceRow{false, "127.0.0.1", "IPC", -1});
+    model->refresh();
+    const QString path = dir.filePath("closing.bin");
+    {
+        testsupport::ModalAnswerer answerer;
+        answerer.answerFileDialogs(path);
+        QMetaObject::invokeMethod(window, "on_backupButton_clicked");
+    }
+    QMetaObject::invokeMethod(window, "on_backup_action_clicked");
+    QTRY_COMPARE_WITH_TIMEOUT(requests, 2, 3000);
+    QTest::qWait(300);
+    QElapsedTimer closing;
+    closing.start();
+    delete window;
+    const qint64 ms = closing.elapsed();
+    QVERIFY2(ms < 2000, qPrintable(QString::number(ms)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(100, 'f'));
+}
+
+QTEST_MAIN(TestBaseProtocol)
 #include "tst_baseprotocol.moc"
