@@ -3,15 +3,14 @@
 #include "Vantari.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTextStream>
 
 #include "BackupFireware.h"
 #include "DeviceInfo.h"
 #include "DeviceModel.h"
 #include "ImportParams.h"
+#include "ParameterFile.h"
 #include "UpgradeThread.h"
 
 void showError(const QString &text)
@@ -106,16 +105,21 @@ void Vantari::on_importButton_clicked()
         return;
     if (!beginBatch(false))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QString parameters;
+    const parameterfile::Result read = parameterfile::read(path, &parameters);
+    if (read == parameterfile::Result::CannotOpen) {
         showError(tr("open file error"));
         endBatch();
         return;
     }
-    QTextStream stream(&file);
-    stream.skipWhiteSpace();
-    const QString parameters = stream.readAll().simplified();
-    file.close();
+    if (read != parameterfile::Result::Ok) {
+        // Sending an altered or cut text would be worse than sending none: every device fails, nothing goes out.
+        qDebug().noquote() << "import of" << path << "refused:" << parameterfile::describe(read);
+        const QList<int> rows = selectedDevices.keys();
+        for (int row : rows)
+            FinishUpload(row, -1);
+        return;
+    }
     for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
         importWorker = new ImportParams(deviceModel->data(deviceModel->index(it.key(), 1)).toString(), parameters);
         importWorker->setIndex(it.key());

@@ -1,20 +1,22 @@
-// A parameter file chosen for an import: read as the window reads it, and made into the bytes sent.
+// A parameter file chosen for an import, through the reading the window uses: its bytes become the one line
+// every device is sent, or are refused as not text.
 #include <cstddef>
 #include <cstdint>
-#include <QBuffer>
-#include <QTextStream>
+
+#include "ParameterFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    QBuffer file(&bytes);
-    file.open(QIODevice::ReadOnly | QIODevice::Text);
-    QTextStream stream(&file);
-    stream.skipWhiteSpace();
-    const QString parameters = stream.readAll().simplified();
-    const QByteArray payload = parameters.toLocal8Bit();
-    if (parameters.contains(QLatin1String("  ")) || parameters.startsWith(QLatin1Char(' ')))
-        __builtin_trap(); // simplified text never has runs of white space or a leading one
-    (void)payload;
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QString text;
+    if (!parameterfile::decode(bytes, &text))
+        return 0;
+    // What is accepted is one simplified line, and goes back to bytes as it came (nothing altered on the way).
+    if (text.contains(QLatin1String("  ")) || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')) ||
+        text.contains(QLatin1Char('\n')))
+        __builtin_trap();
+    QString again;
+    if (!parameterfile::decode(text.toLocal8Bit(), &again) || again != text)
+        __builtin_trap();
     return 0;
 }

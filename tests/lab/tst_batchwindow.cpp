@@ -11,6 +11,7 @@
 
 #include "DeviceDelegate.h"
 #include "LabFleet.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "Vantari.h"
 #include "VantariResources.h"
@@ -29,6 +30,8 @@ private slots:
     void importToCheckedDevices();
     void importWithNothingChecked();
     void importFileThatCannotBeOpened();
+    void importRefusesWhatIsNotAParameterText_data();
+    void importRefusesWhatIsNotAParameterText();
     void settingsButtonOpensTheDialog();
     void settingsOfAnUnreachableDevice();
 
@@ -140,11 +143,18 @@ void TestBatchWindow::importToCheckedDevices()
     QCOMPARE(label("successNum"), QString("2"));
     QCOMPARE(label("failNum"), QString("1"));
     QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isHidden());
-    const QColor green(75, 174, 79), red(243, 66, 53);
+    const QColor green(75, 174, 79), red(243, 66, 53), grey(100, 100, 100);
     QCOMPARE(table->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), green);
     QCOMPARE(table->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), green);
     QVERIFY(!table->model()->index(2, 1).data(Qt::BackgroundRole).isValid());
     QCOMPARE(table->model()->index(3, 3).data(Qt::BackgroundRole).value<QColor>(), red);
+    // And on screen, where the installer reads them.
+    const QList<QColor> seen{green, green, grey, red};
+    for (int row = 0; row < seen.size(); ++row) {
+        for (int column = 0; column < 4; ++column)
+            QVERIFY2(testsupport::closeColour(testsupport::screenColourOfCell(table, row, column), seen.at(row)),
+                     qPrintable(QString("row %1 column %2").arg(row).arg(column)));
+    }
     // Check flags stay as they were.
     QCOMPARE(table->model()->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
@@ -183,6 +193,75 @@ void TestBatchWindow::importFileThatCannotBeOpened()
     QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isHidden());
     QTest::qWait(800);
     QCOMPARE(fleet->log(kAddresses[2]).size(), before);
+}
+
+namespace {
+long residentKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+} // namespace
+
+void TestBatchWindow::importRefusesWhatIsNotAParameterText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("size"); // > 0: a sparse file of that size instead
+    QTest::addColumn<QString>("why");
+    QTest::newRow("binary, with zero bytes") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00 data", 16) << qint64(0)
+                                             << "not text";
+    QTest::newRow("not UTF-8") << QByteArray("Video.Name=caf\xe9\xff\xfe") << qint64(0) << "not text";
+    QTest::newRow("100 MiB") << QByteArray() << qint64(100) * 1024 * 1024 << "larger than 32767 bytes";
+}
+
+void TestBatchWindow::importRefusesWhatIsNotAParameterText()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
+    QFETCH(QString, why);
+    const QString path = files.filePath(QString("refused-%1.txt").arg(QTest::currentDataTag()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    if (size > 0)
+        QVERIFY(file.resize(size));
+    else
+        file.write(content);
+    file.close();
+    check(0, true);
+    check(1, true);
+    const int before0 = fleet->log(kAddresses[0]).size();
+    const int before1 = fleet->log(kAddresses[1]).size();
+
+    testsupport::ModalAnswerer answerer;
+    LogCapture log;
+    answerer.answerFileDialogs(path);
+    const long residentBefore = residentKiB();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(window->findChild<QToolButton *>("importButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(central()->isEnabled(), 5000);
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(answerer.boxTexts(), QStringList({"Update failed !!!", "Update failed !!!"}));
+    QCOMPARE(label("failNum"), QString("2"));
+    QCOMPARE(log.lines().filter("refused: " + why).size(), 1);
+    const QColor red(243, 66, 53);
+    for (int row : {0, 1})
+        QVERIFY(testsupport::closeColour(testsupport::screenColourOfCell(table, row, 1), red));
+    // Nothing went out: no connection was even made.
+    QTest::qWait(800);
+    QCOMPARE(fleet->log(kAddresses[0]).size(), before0);
+    QCOMPARE(fleet->log(kAddresses[1]).size(), before1);
+    if (size > 0) {
+        // Refused before being read: no time spent and no memory taken for it (boxes included).
+        QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(residentKiB() - residentBefore < 20 * 1024,
+                 qPrintable(QString("%1 KiB more").arg(residentKiB() - residentBefore)));
+    }
 }
 
 void TestBatchWindow::pressSettingsButton(int row)
