@@ -1,25 +1,24 @@
 #include "DeviceQueries.h"
 
-#include <QMutexLocker>
-#include <QRunnable>
-
 #include "ProtocolControl.h"
 
-DeviceQueries::DeviceQueries(Query query, int maxInFlight) : m_query(std::move(query))
-{
-    m_pool.setMaxThreadCount(maxInFlight);
-    m_pool.setExpiryTimeout(2000);
-}
+DeviceQueries::DeviceQueries(Query query, int maxInFlight) : m_query(std::move(query)), m_maxInFlight(maxInFlight) {}
 
 DeviceQueries::~DeviceQueries()
 {
     abortAll();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &thread : m_threads)
+        thread.join();
 }
 
 void DeviceQueries::reset()
 {
-    m_pool.waitForDone();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_results.clear();
     m_started = 0;
     m_finished = 0;
@@ -28,54 +27,55 @@ void DeviceQueries::reset()
 
 void DeviceQueries::start(const QString &host)
 {
-    int slot;
     {
-        QMutexLocker lock(&m_mutex);
-        slot = m_results.size();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back({m_results.size(), host});
         m_results.append({host, QString()});
         ++m_started;
+        // A new thread only when none is waiting for work, up to the limit.
+        if (m_idleThreads == 0 && int(m_threads.size()) < m_maxInFlight)
+            m_threads.emplace_back(&DeviceQueries::work, this);
     }
-    m_pool.start(QRunnable::create([this, slot, host]() { run(slot, host); }));
+    m_wake.notify_one();
 }
 
-void DeviceQueries::run(int slot, const QString &host)
+void DeviceQueries::work()
 {
-    QString record;
-    if (!m_aborted) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        ++m_idleThreads;
+        m_wake.wait(lock, [this]() { return m_closing || !m_queue.empty(); });
+        --m_idleThreads;
+        if (m_queue.empty())
+            return; // closing
+        const Job job = m_queue.front();
+        m_queue.pop_front();
         ProtocolControl control;
-        {
-            QMutexLocker lock(&m_mutex);
-            m_running.insert(&control);
-            // An abort that came between the check above and here still reaches this query.
-            if (m_aborted)
-                control.Abort();
-        }
-        record = m_query(control, host);
-        QMutexLocker lock(&m_mutex);
-        m_running.remove(&control);
-    }
-    {
-        QMutexLocker lock(&m_mutex);
+        m_running.insert(&control);
+        lock.unlock();
+        const QString record = m_query(control, job.host);
+        lock.lock();
+        m_running.erase(&control);
         if (!m_aborted)
-            m_results[slot].second = record;
+            m_results[job.slot].second = record;
+        ++m_finished;
+        m_done.notify_all();
     }
-    ++m_finished;
 }
 
 void DeviceQueries::abortAll()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_aborted = true;
-        for (ProtocolControl *control : qAsConst(m_running))
-            control->Abort();
-    }
-    m_pool.clear();
-    m_pool.waitForDone();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_aborted = true;
+    m_finished += int(m_queue.size());
+    m_queue.clear();
+    for (ProtocolControl *control : m_running)
+        control->Abort();
+    m_done.wait(lock, [this]() { return m_running.empty(); });
 }
 
 QVector<QPair<QString, QString>> DeviceQueries::results() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_results;
 }

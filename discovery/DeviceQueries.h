@@ -1,19 +1,23 @@
 #pragma once
 
-#include <QMutex>
-#include <QSet>
+#include <QPair>
 #include <QString>
-#include <QThreadPool>
 #include <QVector>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 class ProtocolControl;
 
 // The information queries of one search, run a few at a time on threads of their own, each with a connection of
 // its own, so a silent or slow host holds up only itself. Results keep the order in which the queries were
-// started, as if they had run one after the other.
+// started, as if they had run one after the other. Standard threads and locks, so the thread checker sees them.
 class DeviceQueries
 {
 public:
@@ -21,7 +25,7 @@ public:
     using Query = std::function<QString(ProtocolControl &control, const QString &host)>;
 
     explicit DeviceQueries(Query query, int maxInFlight = kMaxInFlight);
-    // Aborts what still runs and waits for it.
+    // Aborts what still runs, waits for it and ends the threads.
     ~DeviceQueries();
 
     DeviceQueries(const DeviceQueries &) = delete;
@@ -43,14 +47,25 @@ public:
     static constexpr int kMaxInFlight = 64;
 
 private:
-    void run(int slot, const QString &host);
+    struct Job
+    {
+        int slot;
+        QString host;
+    };
+    void work();
 
     Query m_query;
-    QThreadPool m_pool;
-    mutable QMutex m_mutex;
+    const int m_maxInFlight;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Job> m_queue;
+    std::vector<std::thread> m_threads;
+    std::set<ProtocolControl *> m_running;
     QVector<QPair<QString, QString>> m_results;
-    QSet<ProtocolControl *> m_running;
     std::atomic<int> m_finished{0};
-    std::atomic<bool> m_aborted{false};
     int m_started = 0;
+    int m_idleThreads = 0;
+    bool m_aborted = false;
+    bool m_closing = false;
 };

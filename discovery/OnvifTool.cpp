@@ -61,6 +61,12 @@ QString hostOfAnswer(const QString &answer)
     return textBetween(address, QStringLiteral("http://"), QStringLiteral(":"));
 }
 
+QString hostOfDatagram(const QByteArray &datagram)
+{
+    const int nul = datagram.indexOf('\0');
+    return hostOfAnswer(QString::fromLocal8Bit(nul < 0 ? datagram : datagram.left(nul)));
+}
+
 bool alreadyListed(const QStringList &results, const QString &host)
 {
     return results.join(QLatin1Char(';')).contains(host);
@@ -93,8 +99,7 @@ bool OnvifTool::runSearch()
     m_socket.listen(
         kQuietMs, [this]() { return stopRequested(m_stop); },
         [this](const QByteArray &datagram) {
-            const int nul = datagram.indexOf('\0');
-            const QString host = onvif::hostOfAnswer(QString::fromLocal8Bit(nul < 0 ? datagram : datagram.left(nul)));
+            const QString host = onvif::hostOfDatagram(datagram);
             if (!host.isEmpty())
                 m_queries.start(host);
         },
@@ -103,9 +108,10 @@ bool OnvifTool::runSearch()
         m_queries.abortAll();
         return false;
     }
-    // Joins the query threads; only a window closed by its length cap still has queries running to end here.
+    // Only a window closed by its length cap still has queries running; they are ended, the rest kept.
+    const QVector<QPair<QString, QString>> answers = m_queries.results();
     m_queries.abortAll();
-    for (const auto &answer : m_queries.results()) {
+    for (const auto &answer : answers) {
         if (!answer.second.isEmpty() && !onvif::alreadyListed(m_results, answer.first)) {
             m_results.append(answer.second);
             qDebug().noquote() << "OnvifTool found:" << answer.first;

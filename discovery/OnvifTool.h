@@ -19,6 +19,8 @@ QByteArray probeForTransmitters();
 QString textBetween(const QString &text, const QString &start, const QString &end);
 // The device host an answer names in its XAddrs, or empty when the answer names none.
 QString hostOfAnswer(const QString &answer);
+// The host a datagram's answer names, read as the listening window reads it (up to a zero byte).
+QString hostOfDatagram(const QByteArray &datagram);
 // Whether host already occurs in the results (a substring test on the joined list).
 bool alreadyListed(const QStringList &results, const QString &host);
 } // namespace onvif

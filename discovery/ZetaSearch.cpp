@@ -71,6 +71,19 @@ bool accepts(const QByteArray &decoded, int sequence, const QString &clientId)
            valueMatches(text, "Client-ID:", clientId.toLatin1());
 }
 
+bool takeAnswer(const QByteArray &datagram, int sequence, const QString &clientId, QStringList &results)
+{
+    const QByteArray decoded = complement(datagram);
+    qDebug().noquote() << "ZetaSearch answer:" << QString::fromLatin1(decoded);
+    if (!accepts(decoded, sequence, clientId))
+        return false;
+    static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
+    const int nul = decoded.indexOf('\0');
+    results.append(gbk ? gbk->toUnicode(nul < 0 ? decoded : decoded.left(nul)) : QString());
+    qDebug().noquote() << "ZetaSearch accepted:" << results.size();
+    return true;
+}
+
 } // namespace zeta
 
 ZetaSearch::ZetaSearch(const QString &localAddress) : m_localAddress(localAddress)
@@ -89,17 +102,8 @@ bool ZetaSearch::runSearch()
     ++m_sequence;
     m_socket.send(zeta::complement(zeta::requestText(m_sequence, m_clientId)));
 
-    QTextCodec *gbk = QTextCodec::codecForName("GBK");
     m_socket.listen(
         kQuietMs, [this]() { return stopRequested(m_stop); },
-        [this, gbk](const QByteArray &datagram) {
-            const QByteArray decoded = zeta::complement(datagram);
-            qDebug().noquote() << "ZetaSearch answer:" << QString::fromLatin1(decoded);
-            if (!zeta::accepts(decoded, m_sequence, m_clientId))
-                return;
-            const int nul = decoded.indexOf('\0');
-            m_results.append(gbk ? gbk->toUnicode(nul < 0 ? decoded : decoded.left(nul)) : QString());
-            qDebug().noquote() << "ZetaSearch accepted:" << m_results.size();
-        });
+        [this](const QByteArray &datagram) { zeta::takeAnswer(datagram, m_sequence, m_clientId, m_results); });
     return !m_results.isEmpty();
 }

@@ -17,6 +17,9 @@ QByteArray complement(const QByteArray &bytes);
 QByteArray requestText(int sequence, const QString &clientId);
 // Whether a decoded answer belongs to the request with that sequence number and client ID.
 bool accepts(const QByteArray &decoded, int sequence, const QString &clientId);
+// One datagram as the listening window handles it: decoded, logged, and when it is an answer to that request,
+// appended to results as text (GBK, up to a zero byte). True when it was kept.
+bool takeAnswer(const QByteArray &datagram, int sequence, const QString &clientId, QStringList &results);
 } // namespace zeta
 
 // Sends one private multicast search request per search and keeps the answers meant for it.

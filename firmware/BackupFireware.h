@@ -30,8 +30,8 @@ public:
     // Safe from any thread: ends the backup within about BaseProtocol::kAbortSliceMs, keeping what was written.
     void stop();
     // Read after the thread has finished.
-    Outcome outcome() const { return m_outcome; }
-    qint64 bytesWritten() const { return m_written; }
+    Outcome outcome() const { return m_outcome.load(); }
+    qint64 bytesWritten() const { return m_written.load(); }
 
     // No firmware image comes near 1 GiB (they are tens of MB); a device that keeps sending past it without a
     // last block is broken, and the disk is not filled for it. Settable for tests.
@@ -55,6 +55,6 @@ private:
     BaseProtocol *m_protocol = nullptr;
     std::atomic<bool> m_stopped{false};
     std::atomic<BaseProtocol *> m_live{nullptr};
-    Outcome m_outcome = Running;
-    qint64 m_written = 0;
+    std::atomic<Outcome> m_outcome{Running};
+    std::atomic<qint64> m_written{0};
 };

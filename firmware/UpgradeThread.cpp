@@ -2,7 +2,8 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QMutex>
+
+#include <mutex>
 
 #include "DevicePing.h"
 #include "FirmwareVersion.h"
@@ -14,19 +15,19 @@ constexpr int kProgressEveryMs = 200;
 // After port 80 answers again, the control port may take a little longer to start.
 constexpr int kVersionAfterBootMs = 30000;
 
-QMutex boundsLock;
+std::mutex boundsLock;
 UpgradeThread::RebootBounds currentBounds;
 } // namespace
 
 void UpgradeThread::setRebootBounds(RebootBounds bounds)
 {
-    QMutexLocker lock(&boundsLock);
+    std::lock_guard<std::mutex> lock(boundsLock);
     currentBounds = bounds;
 }
 
 UpgradeThread::RebootBounds UpgradeThread::rebootBounds()
 {
-    QMutexLocker lock(&boundsLock);
+    std::lock_guard<std::mutex> lock(boundsLock);
     return currentBounds;
 }
 

@@ -8,7 +8,8 @@ seconds=${1:-60}
 build=${VANTARI_FUZZ_BUILD_DIR:-build-fuzz}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DWITH_FUZZERS=ON -DWITH_ASAN=ON >/dev/null
-targets="fuzz_zeta_answer fuzz_onvif_answer fuzz_control_answer fuzz_backup_answer fuzz_device_blocks fuzz_parameter_file"
+targets="fuzz_zeta_answer fuzz_onvif_answer fuzz_control_answer fuzz_backup_answer fuzz_device_blocks fuzz_parameter_file
+    fuzz_search_window fuzz_control_session fuzz_backup_file"
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$(nproc)" --target vantari-fuzz-seeds $targets >/dev/null
 seeds="$build/fuzz-seeds"
@@ -23,6 +24,9 @@ corpus_of() {
         fuzz_backup_answer) echo backup ;;
         fuzz_device_blocks) echo blocks ;;
         fuzz_parameter_file) echo params ;;
+        fuzz_search_window) echo window ;;
+        fuzz_control_session) echo session ;;
+        fuzz_backup_file) echo backupfile ;;
     esac
 }
 

@@ -28,6 +28,14 @@ QByteArray frame(quint8 command, const QByteArray &payload, quint8 flag = 0, qui
     qToLittleEndian<qint16>(qint16(payload.size()), header.data() + 20);
     return header + payload;
 }
+
+// A piece led by its 2-byte length, as the window and backup targets take their sequences.
+QByteArray piece(const QByteArray &bytes)
+{
+    QByteArray length(2, '\0');
+    qToLittleEndian<quint16>(quint16(bytes.size()), length.data());
+    return length + bytes;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,6 +73,17 @@ int main(int argc, char *argv[])
         write(out.filePath("backup"), "blocks" + tag, frame(0xC4, block) + frame(0xC4, block.left(100), 8));
         write(out.filePath("blocks"), "blocks" + tag, device.networkBlock() + device.infoBlock());
         write(out.filePath("params"), "params" + tag, device.params());
+        const QByteArray match = DiscoveryResponder::probeMatch(device, "uuid:probe", n);
+        write(out.filePath("window"), "search" + tag,
+              piece(match) + piece(DiscoveryResponder::complement(answer)) + piece(match) + piece(answer));
+        const QByteArray ok = frame(0x01, QByteArray());
+        write(out.filePath("session"), "dialog" + tag,
+              char(1) + ok + frame(0x50, device.networkBlock()) + "xx" + frame(0x49, device.infoBlock()));
+        write(out.filePath("session"), "upload" + tag, char(0) + frame(0x60, QByteArray()) + frame(0x61, QByteArray()));
+        write(out.filePath("backupfile"), "blocks" + tag,
+              char(0) + piece(frame(0xC4, block.left(1000))) + piece(frame(0xC4, QByteArray())) +
+                  piece(frame(0xC4, block.left(300), 8)));
+        write(out.filePath("backupfile"), "full" + tag, char(1) + piece(frame(0xC4, block.left(1000), 9)));
     }
     write(out.filePath("params"), "lines", "\n  A=1\r\n\r\nB=2\t\tC=3  \n");
     return 0;

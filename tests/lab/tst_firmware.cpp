@@ -4,10 +4,14 @@
 #include <zlib.h>
 
 #include "BackupFireware.h"
+#include "DevicePing.h"
+#include "ImportParams.h"
 #include "LabFleet.h"
+#include "UpgradeThread.h"
 
 // Firmware backups from simulated devices: a whole multi-megabyte image split over many segments, and the
-// device failures, with what the file holds afterwards.
+// device failures, with what the file holds afterwards. The reachability check on its own, and the fixed waits
+// of the workers, each bounded from both sides.
 class TestFirmware : public QObject
 {
     Q_OBJECT
@@ -18,6 +22,12 @@ private slots:
     void deviceFailsMidway();
     void silentDevice();
     void nothingListening();
+    void reachability_data();
+    void reachability();
+    void reachabilityStartsAfresh();
+    void workersWaitBeforeTheyStart_data();
+    void workersWaitBeforeTheyStart();
+    void upgradeWaitsBeforeItsFirstCheck();
 
 private:
     QByteArray backup(const QString &address, qint64 *ms = nullptr);
@@ -29,6 +39,10 @@ namespace {
 const char *const kWhole = "198.18.1.1";
 const char *const kMidway = "198.18.1.2";
 const char *const kSilent = "198.18.1.3";
+const char *const kNoWeb = "198.18.1.4";
+const char *const kNoControl = "198.18.1.5";
+const char *const kUpgrade = "198.18.1.6";
+const char *const kNobody = "198.18.200.7";
 constexpr qint64 kImageSize = 5 * 1024 * 1024 + 123;
 
 quint32 crcOf(const QByteArray &bytes)
@@ -47,6 +61,9 @@ void TestFirmware::initTestCase()
     fleet->addDevice({{"address", kWhole}, {"faults", QJsonObject{{"splitBytes", 4000}, {"splitDelayMs", 0}}}});
     fleet->addDevice({{"address", kMidway}, {"faults", QJsonObject{{"backupFailAfterBlocks", 3}}}});
     fleet->addDevice({{"address", kSilent}, {"faults", QJsonObject{{"silent", QJsonArray{"0xC4"}}}}});
+    fleet->addDevice({{"address", kNoWeb}, {"faults", QJsonObject{{"noWeb", true}}}});
+    fleet->addDevice({{"address", kNoControl}, {"faults", QJsonObject{{"refuseControl", true}}}});
+    fleet->addDevice({{"address", kUpgrade}, {"rebootMs", 1000}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
 
@@ -94,6 +111,98 @@ void TestFirmware::nothingListening()
 {
     qint64 ms = 0;
     QCOMPARE(backup("198.18.1.250", &ms), QByteArray());
+}
+
+void TestFirmware::reachability_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("minMs");
+    QTest::addColumn<int>("maxMs");
+    QTest::newRow("port 80 answers") << kWhole << true << 0 << 300;
+    QTest::newRow("port 80 refused: at once") << kNoWeb << false << 0 << 300;
+    QTest::newRow("nobody there: the whole 800 ms") << kNobody << false << 780 << 1200;
+}
+
+void TestFirmware::reachability()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, up);
+    QFETCH(int, minMs);
+    QFETCH(int, maxMs);
+    DevicePing ping(address);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(ping.pingIP(address), up);
+    const qint64 ms = timer.elapsed();
+    QVERIFY2(ms >= minMs && ms < maxMs, qPrintable(QString::number(ms)));
+}
+
+void TestFirmware::reachabilityStartsAfresh()
+{
+    // The connection of a successful check is dropped before the next one: an address that refuses is not
+    // taken for the one that answered before.
+    DevicePing ping(kWhole);
+    QVERIFY(ping.pingIP(kWhole));
+    QVERIFY(!ping.pingIP(kNoWeb));
+    QVERIFY(ping.pingIP(kWhole));
+}
+
+void TestFirmware::workersWaitBeforeTheyStart_data()
+{
+    QTest::addColumn<QString>("worker");
+    QTest::newRow("upgrade") << "upgrade";
+    QTest::newRow("import") << "import";
+}
+
+void TestFirmware::workersWaitBeforeTheyStart()
+{
+    // 500 ms before the first connection, then a refusal: the verdict comes after the wait and no later.
+    QFETCH(QString, worker);
+    QThread *thread = worker == "upgrade" ? static_cast<QThread *>(new UpgradeThread(kNoControl, "/nonexistent"))
+                                          : static_cast<QThread *>(new ImportParams(kNoControl, "A=1"));
+    int state = 0;
+    QElapsedTimer timer;
+    qint64 ms = -1;
+    const auto record = [&](int, int verdict) {
+        state = verdict;
+        ms = timer.elapsed();
+    };
+    if (auto *upgrade = qobject_cast<UpgradeThread *>(thread))
+        connect(upgrade, &UpgradeThread::updateFinishByIndex, this, record);
+    else
+        connect(qobject_cast<ImportParams *>(thread), &ImportParams::updateFinishByIndex, this, record);
+    timer.start();
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(ms >= 0, 5000);
+    QVERIFY(thread->wait(2000));
+    delete thread;
+    QCOMPARE(state, -1);
+    QVERIFY2(ms >= 490 && ms < 900, qPrintable(QString::number(ms)));
+}
+
+void TestFirmware::upgradeWaitsBeforeItsFirstCheck()
+{
+    // The device is back after 1 s, yet no verdict comes before the 5 s first wait has passed.
+    const QString image = dir.filePath("small-image.bin");
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("FWVER=V6.0.0\n" + QByteArray(100000, 'u'));
+    file.close();
+    UpgradeThread upgrade(kUpgrade, image);
+    int state = 0;
+    qint64 ms = -1;
+    QElapsedTimer timer;
+    connect(&upgrade, &UpgradeThread::updateFinishByIndex, this, [&](int, int verdict) {
+        state = verdict;
+        ms = timer.elapsed();
+    });
+    timer.start();
+    upgrade.start();
+    QTRY_VERIFY_WITH_TIMEOUT(ms >= 0, 20000);
+    QVERIFY(upgrade.wait(2000));
+    QCOMPARE(state, 1);
+    QVERIFY2(ms >= 5500 && ms < 8000, qPrintable(QString::number(ms)));
 }
 
 QTEST_GUILESS_MAIN(TestFirmware)

@@ -162,11 +162,12 @@ void TestHostile::workersReportBrokenDevices()
     QElapsedTimer timer;
     timer.start();
     thread->start();
-    QTRY_COMPARE_WITH_TIMEOUT(spy->count(), 1, 10000);
+    // The spy is filled on the worker's thread (a direct connection): it is read only once the worker is done.
+    QVERIFY(thread->wait(10000));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(spy->count(), 1);
     QCOMPARE(spy->at(0).at(0).toInt(), 4);
     QCOMPARE(spy->at(0).at(1).toInt(), -1);
-    QVERIFY(thread->wait(5000));
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     delete spy;
     delete thread;
 }
