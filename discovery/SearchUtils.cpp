@@ -12,7 +12,8 @@ SearchUtils::SearchUtils(QObject *parent) : QObject(parent) {}
 
 SearchUtils::~SearchUtils()
 {
-    releaseSearchers();
+    if (!m_released.load(std::memory_order_acquire))
+        releaseSearchers();
 }
 
 QStringList SearchUtils::usableAddresses(const QStringList &adapterAddresses)
@@ -43,10 +44,19 @@ QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &priva
     return wsDiscovery;
 }
 
+QStringList SearchUtils::results() const
+{
+    std::lock_guard<std::mutex> lock(m_resultsLock);
+    return m_results;
+}
+
 void SearchUtils::Search(QString ip, int)
 {
     if (m_stop) {
-        m_results.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_resultsLock);
+            m_results.clear();
+        }
         emit done();
         return;
     }
@@ -55,6 +65,7 @@ void SearchUtils::Search(QString ip, int)
         m_onvif = new OnvifTool(ip);
         m_onvif->setStop(&m_stop);
         m_address = ip;
+        m_released.store(false, std::memory_order_release);
     }
     m_onvif->runSearch();
     const QStringList found = m_onvif->results();
@@ -62,12 +73,17 @@ void SearchUtils::Search(QString ip, int)
     if (!m_zeta) {
         m_zeta = new ZetaSearch(ip);
         m_zeta->setStop(&m_stop);
+        m_released.store(false, std::memory_order_release);
     }
     m_zeta->runSearch();
 
-    m_results = merge(found, m_zeta->results());
+    const QStringList merged = merge(found, m_zeta->results());
     // Once per search: the whole list after every answer made the log grow with the square of the site.
-    qDebug() << "SearchUtils results:" << m_results;
+    qDebug() << "SearchUtils results:" << merged;
+    {
+        std::lock_guard<std::mutex> lock(m_resultsLock);
+        m_results = merged;
+    }
     emit done();
 }
 
@@ -77,4 +93,5 @@ void SearchUtils::releaseSearchers()
     m_onvif = nullptr;
     delete m_zeta;
     m_zeta = nullptr;
+    m_released.store(true, std::memory_order_release);
 }

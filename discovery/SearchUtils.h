@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
+#include <mutex>
+
 #include "SearchStop.h"
 
 class OnvifTool;
@@ -21,7 +24,8 @@ public:
 
     // Appends the machine's usable IPv4 addresses to the box.
     void fillAdapters(QComboBox *box);
-    QStringList results() const { return m_results; }
+    // Safe from any thread (the window reads it after done()).
+    QStringList results() const;
 
     // The two lists joined: a private answer whose address already occurs in the WS-Discovery list is dropped;
     // the others contribute their address and platform message.
@@ -45,5 +49,8 @@ private:
     ZetaSearch *m_zeta = nullptr;
     QString m_address;
     QStringList m_results;
+    mutable std::mutex m_resultsLock;
     SearchStop m_stop{false};
+    // Set (with release order) once the searchers are gone, so whichever thread comes later sees it done.
+    std::atomic<bool> m_released{true};
 };

@@ -63,30 +63,31 @@ void BackupFireware::run()
     // A stop that came before the protocol existed still counts.
     if (m_stopped)
         m_protocol->abort();
-    receiveFile(m_address, m_destination);
+    const Outcome outcome = receiveFile(m_address, m_destination);
     m_live = nullptr;
     delete m_protocol;
     m_protocol = nullptr;
+    // Last: whoever reads the outcome sees everything this thread did before it.
+    m_outcome.store(outcome, std::memory_order_release);
 }
 
-void BackupFireware::finish(Outcome outcome, const char *line)
+BackupFireware::Outcome BackupFireware::finish(Outcome outcome, const char *line)
 {
-    m_outcome = outcome;
     qDebug() << line;
     // What the window cannot show: how much reached the file, and why it ended.
     qDebug().noquote() << QStringLiteral("backup of %1 to %2: %3 bytes written, %4")
                               .arg(m_address, m_destination)
                               .arg(m_written)
                               .arg(QLatin1String(reason(outcome)));
+    return outcome;
 }
 
-void BackupFireware::receiveFile(QString address, QString destinationPath)
+BackupFireware::Outcome BackupFireware::receiveFile(QString address, QString destinationPath)
 {
     m_protocol->connectServer(address, kControlPort);
     QFile file(destinationPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        finish(CannotOpenFile, "open file error");
-        return;
+        return finish(CannotOpenFile, "open file error");
     }
     int result = m_protocol->sendCommand(kBackupRead);
     while (result == 1) {
@@ -96,23 +97,20 @@ void BackupFireware::receiveFile(QString address, QString destinationPath)
         // A block the disk did not take ends the backup: the file must not pass for the device's image.
         if (file.write(answer.constData() + BaseProtocol::kHeaderSize, size) != size || !file.flush()) {
             file.close();
-            finish(WriteFailed, "recve file error");
-            return;
+            return finish(WriteFailed, "recve file error");
         }
         m_written += size;
         emit progress(m_written);
         if (flag == 8 || flag == 9) {
             file.close();
-            finish(Complete, "file end");
-            return;
+            return finish(Complete, "file end");
         }
         if (m_written > imageBound) {
             file.close();
-            finish(TooLarge, "recve file error");
-            return;
+            return finish(TooLarge, "recve file error");
         }
         result = m_protocol->sendCommand(kBackupRead);
     }
     file.close();
-    finish(m_stopped ? Stopped : DeviceFailed, "recve file error");
+    return finish(m_stopped ? Stopped : DeviceFailed, "recve file error");
 }

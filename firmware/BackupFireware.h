@@ -30,7 +30,7 @@ public:
     // Safe from any thread: ends the backup within about BaseProtocol::kAbortSliceMs, keeping what was written.
     void stop();
     // Read after the thread has finished.
-    Outcome outcome() const { return m_outcome.load(); }
+    Outcome outcome() const { return m_outcome.load(std::memory_order_acquire); }
     qint64 bytesWritten() const { return m_written.load(); }
 
     // No firmware image comes near 1 GiB (they are tens of MB); a device that keeps sending past it without a
@@ -47,8 +47,9 @@ protected:
     void run() override;
 
 private:
-    void receiveFile(QString address, QString destinationPath);
-    void finish(Outcome outcome, const char *line);
+    Outcome receiveFile(QString address, QString destinationPath);
+    // Logs how it ended and hands the outcome back.
+    Outcome finish(Outcome outcome, const char *line);
 
     QString m_address;
     QString m_destination;

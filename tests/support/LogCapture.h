@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <mutex>
 
 // Collects the debug log lines of every thread while it lives, for tests that check what a worker logged.
 class LogCapture
@@ -23,7 +24,7 @@ public:
 
     QStringList lines() const
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         return m_lines;
     }
     QStringList linesStartingWith(const QString &prefix) const
@@ -36,7 +37,7 @@ public:
     }
     void clear()
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         m_lines.clear();
     }
 
@@ -54,13 +55,13 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
         if (LogCapture *capture = current()) {
-            QMutexLocker locker(&capture->m_lock);
+            std::lock_guard<std::mutex> locker(capture->m_lock);
             capture->m_lines.append(message);
         }
         if (type != QtDebugMsg)
             previous()(type, context, message);
     }
 
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;
     QStringList m_lines;
 };
