@@ -42,9 +42,9 @@ public:
     // Host and record text of every started query, in the order they were started (record empty: no answer).
     QVector<QPair<QString, QString>> results() const;
 
-    // Queries in flight at once: enough that 50 silent hosts cost one connect time-out, few enough that a burst
-    // of hundreds of answers does not open hundreds of connections at once.
-    static constexpr int kMaxInFlight = 64;
+    // Queries in flight at once: enough that 50 silent or trickling hosts (two answers each, one per probe) cost
+    // one time-out, few enough that a burst of thousands of answers does not open thousands of connections.
+    static constexpr int kMaxInFlight = 128;
 
 private:
     struct Job
