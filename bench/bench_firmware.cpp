@@ -11,18 +11,13 @@
 #include <cstring>
 
 #include "BackupFireware.h"
+#include "ProcessMemory.h"
 #include "UpgradeThread.h"
 
 namespace {
 long peakKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
+    return processMemoryKiB("VmHWM");
 }
 
 int upgrade(const QString &first, int count, const QString &image)

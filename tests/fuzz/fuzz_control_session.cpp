@@ -1,35 +1,25 @@
 // Several exchanges on one connection, as the settings dialog makes them (login, 0x50, 0x49), and an upload
 // (begin, data blocks, verdict), against a device whose whole stream is the input: answers of any shape, bytes
 // left over between them, a stream cut anywhere. The first byte picks the session.
-#include <arpa/inet.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "LoopbackListener.h"
 #include "ProtocolControl.h"
 
 namespace {
-int listener = -1;
-int port = 0;
+LoopbackListener listener;
 char image[64] = {};
 
 void prepareOnce()
 {
-    if (listener >= 0)
+    if (listener.socket >= 0)
         return;
-    listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::listen(listener, 16);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
-    port = ntohs(address.sin_port);
+    listener.openOnce();
     // A small image of three blocks' worth of data is enough to walk the upload.
     std::snprintf(image, sizeof image, "/tmp/vantari-fuzz-image-%d.bin", int(::getpid()));
     if (FILE *file = std::fopen(image, "wb")) {
@@ -47,12 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     prepareOnce();
     ProtocolControl control;
-    if (control.ConnectRemoteServer("127.0.0.1", port) != 0)
+    const int device = listener.play(control, data + 1, size - 1);
+    if (device < 0)
         return 0;
-    const int device = ::accept(listener, nullptr, nullptr);
-    if (size > 1)
-        (void)!::write(device, data + 1, size - 1);
-    ::shutdown(device, SHUT_WR);
 
     if (data[0] & 1) {
         unsigned char network[47];

@@ -12,6 +12,7 @@
 #include "DeviceDelegate.h"
 #include "LabFleet.h"
 #include "LogCapture.h"
+#include "ProcessMemory.h"
 #include "TestSupport.h"
 #include "Vantari.h"
 #include "VantariResources.h"
@@ -195,19 +196,6 @@ void TestBatchWindow::importFileThatCannotBeOpened()
     QCOMPARE(fleet->log(kAddresses[2]).size(), before);
 }
 
-namespace {
-long residentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-} // namespace
-
 void TestBatchWindow::importRefusesWhatIsNotAParameterText_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -240,7 +228,7 @@ void TestBatchWindow::importRefusesWhatIsNotAParameterText()
     testsupport::ModalAnswerer answerer;
     LogCapture log;
     answerer.answerFileDialogs(path);
-    const long residentBefore = residentKiB();
+    const long residentBefore = processMemoryKiB("VmRSS");
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(window->findChild<QToolButton *>("importButton"), Qt::LeftButton);
@@ -259,8 +247,8 @@ void TestBatchWindow::importRefusesWhatIsNotAParameterText()
     if (size > 0) {
         // Refused before being read: no time spent and no memory taken for it (boxes included).
         QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
-        QVERIFY2(residentKiB() - residentBefore < 20 * 1024,
-                 qPrintable(QString("%1 KiB more").arg(residentKiB() - residentBefore)));
+        QVERIFY2(processMemoryKiB("VmRSS") - residentBefore < 20 * 1024,
+                 qPrintable(QString("%1 KiB more").arg(processMemoryKiB("VmRSS") - residentBefore)));
     }
 }
 
