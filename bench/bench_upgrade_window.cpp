@@ -75,7 +75,8 @@ int main(int argc, char *argv[])
         int sending = 0, rebooting = 0;
         for (int row = 0; row < rows; ++row) {
             const int stage = table->model()->index(row, 1).data(DeviceModel::StageRole).toInt();
-            sending += stage == DeviceModel::Sending && table->model()->index(row, 1).data(DeviceModel::PercentRole).toInt() > 20;
+            sending += stage == DeviceModel::Sending &&
+                       table->model()->index(row, 1).data(DeviceModel::PercentRole).toInt() > 20;
             rebooting += stage == DeviceModel::Rebooting;
         }
         if (!sentShot && sending >= rows / 2) {

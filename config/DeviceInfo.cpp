@@ -128,8 +128,8 @@ bool DeviceInfo::writeSettings()
         return false;
     // Written as UTF-8, the encoding they are read in, so a name read from the device goes back unchanged.
     const QByteArray serial = fixedField(ui.SerialNumber->text(), DeviceInfoBlock::kSerialSize);
-    const QByteArray name =
-        fixedField(ui.DeviceName->text(), kNameTextBytes) + QByteArray(DeviceInfoBlock::kNameSize - kNameTextBytes, '\0');
+    const QByteArray name = fixedField(ui.DeviceName->text(), kNameTextBytes) +
+                            QByteArray(DeviceInfoBlock::kNameSize - kNameTextBytes, '\0');
     control.SendAndRecvProtocolPacket(kSetSerial, serial.constData(), serial.size(), nullptr, 0);
     control.SendAndRecvProtocolPacket(kSetName, name.constData(), name.size(), nullptr, 0);
     if (!account.isEmpty() && !password.isEmpty())

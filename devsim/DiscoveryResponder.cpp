@@ -290,9 +290,8 @@ void DiscoveryResponder::readProbes()
             const QHostAddress to = datagram.senderAddress();
             const quint16 port = quint16(datagram.senderPort());
             const QByteArray match = probeMatch(*device, messageId, ++m_messageNumber);
-            later(*device, [this, device, to, port, match]() {
-                sendFrom(m_probe, device->config().address, to, port, match);
-            });
+            later(*device,
+                  [this, device, to, port, match]() { sendFrom(m_probe, device->config().address, to, port, match); });
             // Matches naming hosts that are on the link but answer nothing (a device that went away).
             const DeviceFaults &faults = device->config().faults;
             const QByteArray own = "http://" + device->config().address.toString().toLatin1() + '/';

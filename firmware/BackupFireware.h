@@ -19,12 +19,12 @@ public:
     enum Outcome
     {
         Running,
-        Complete,        // the device sent its last block; the file holds the whole image
-        DeviceFailed,    // no answer, a broken or refused answer, or a closed connection
-        CannotOpenFile,  // nothing was asked of the device
-        WriteFailed,     // the disk refused a block (full, removed, read-only)
-        TooLarge,        // the device sent more than kMaxImageBytes without a last block
-        Stopped,         // stop() was called
+        Complete,       // the device sent its last block; the file holds the whole image
+        DeviceFailed,   // no answer, a broken or refused answer, or a closed connection
+        CannotOpenFile, // nothing was asked of the device
+        WriteFailed,    // the disk refused a block (full, removed, read-only)
+        TooLarge,       // the device sent more than kMaxImageBytes without a last block
+        Stopped,        // stop() was called
     };
 
     // Safe from any thread: ends the backup within about BaseProtocol::kAbortSliceMs, keeping what was written.

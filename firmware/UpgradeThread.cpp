@@ -108,20 +108,19 @@ int UpgradeThread::watchReboot()
             const QString now = readFirmwareVersion(m_address);
             if (!now.isEmpty() && !m_versionBefore.isEmpty() && now != m_versionBefore) {
                 m_versionAfter = now;
-                qDebug().noquote() << QStringLiteral("index:%1  back before the first check, version after:%2")
-                                          .arg(m_index)
-                                          .arg(now);
+                qDebug().noquote()
+                    << QStringLiteral("index:%1  back before the first check, version after:%2").arg(m_index).arg(now);
                 log(QStringLiteral("index:%1 reboot success"));
                 return 1;
             }
             if (sinceAccepted.elapsed() >= m_bounds.goneWithinMs) {
                 m_versionAfter = now;
-                qDebug().noquote()
-                    << QStringLiteral("index:%1  still up with version %2 after %3 s: it did not reboot, "
-                                      "reboot it by hand")
-                           .arg(m_index)
-                           .arg(now)
-                           .arg(sinceAccepted.elapsed() / 1000);
+                qDebug().noquote() << QStringLiteral(
+                                          "index:%1  still up with version %2 after %3 s: it did not reboot, "
+                                          "reboot it by hand")
+                                          .arg(m_index)
+                                          .arg(now)
+                                          .arg(sinceAccepted.elapsed() / 1000);
                 return 2;
             }
             if (!saidWaiting) {

@@ -1,8 +1,8 @@
 #include "TcpLink.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>

@@ -14,8 +14,8 @@
 
 #include "DeviceModel.h"
 #include "DeviceRowDelegate.h"
-#include "Vantari.h"
 #include "TestSupport.h"
+#include "Vantari.h"
 #include "VantariResources.h"
 
 Q_DECLARE_METATYPE(Qt::MouseButton)

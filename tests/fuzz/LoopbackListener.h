@@ -1,9 +1,9 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <cstddef>
 #include <cstdint>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

@@ -201,8 +201,10 @@ void TestBatchWindow::importRefusesWhatIsNotAParameterText_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<qint64>("size"); // > 0: a sparse file of that size instead
     QTest::addColumn<QString>("why");
-    QTest::newRow("binary, with zero bytes") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00 data", 16) << qint64(0)
-                                             << "not text";
+    QTest::newRow("binary, with zero bytes") << QByteArray("\x7f"
+                                                           "ELF\x02\x01\x01\x00\x00\x00 data",
+                                                           16)
+                                             << qint64(0) << "not text";
     QTest::newRow("not UTF-8") << QByteArray("Video.Name=caf\xe9\xff\xfe") << qint64(0) << "not text";
     QTest::newRow("100 MiB") << QByteArray() << qint64(100) * 1024 * 1024 << "larger than 32767 bytes";
 }

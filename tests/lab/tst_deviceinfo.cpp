@@ -267,7 +267,8 @@ void TestDeviceInfo::textsMustFitTheirFields_data()
     QTest::newRow("name of 31 bytes") << "a" + e.repeated(15) << "SN" << nameTooLong;
     QTest::newRow("eleven CJK characters") << zhong.repeated(11) << "SN" << nameTooLong;
     QTest::newRow("serial of 32 bytes") << "Gate" << e.repeated(16) << serialTooLong;
-    QTest::newRow("serial of 17 bytes") << "Gate" << "a" + e.repeated(8) << serialTooLong;
+    QTest::newRow("serial of 17 bytes") << "Gate"
+                                        << "a" + e.repeated(8) << serialTooLong;
 }
 
 void TestDeviceInfo::textsMustFitTheirFields()
@@ -320,8 +321,7 @@ void TestDeviceInfo::factorySet()
     const int before = fleet->log(kDevice).size();
     const int resets = fleet->state(kDevice).value("factoryResets").toInt();
     QTest::mouseClick(field<QPushButton>("Factory_Reset"), Qt::LeftButton);
-    QCOMPARE(commandsSince(kDevice, before),
-             QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0x48", "cmd=0xc5"}));
+    QCOMPARE(commandsSince(kDevice, before), QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0x48", "cmd=0xc5"}));
     const QByteArray block = QByteArray::fromHex(fleet->commandData(kDevice, 0x51).last().toLatin1());
     QCOMPARE(block.mid(12, 4), QByteArray::fromHex("c6120007"));
     QCOMPARE(block.mid(16, 4), alternate);

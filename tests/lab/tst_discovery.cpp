@@ -240,8 +240,8 @@ void TestDiscovery::labelledAddressHoldsItsAdapter()
     const int opened = socket.rebind(labelled);
     char device[32] = {};
     socklen_t size = sizeof device;
-    const bool held = opened == 0 && ::getsockopt(int(socket.reader()->socketDescriptor()), SOL_SOCKET,
-                                                  SO_BINDTODEVICE, device, &size) == 0;
+    const bool held = opened == 0 && ::getsockopt(int(socket.reader()->socketDescriptor()), SOL_SOCKET, SO_BINDTODEVICE,
+                                                  device, &size) == 0;
     ip({"addr", "del", labelled + "/16", "dev", "eth0"});
     QCOMPARE(opened, 0);
     QVERIFY(held);
@@ -276,10 +276,11 @@ void TestDiscovery::lateDeviceIsFound()
     // A device whose information query goes unanswered (3 s), then one that answers the probe 4 s late: the
     // listening window counts from the end of the slow query, so the late one still gets in.
     LabFleet linkB("b");
-    linkB.addDevice({{"address", "198.19.2.1"}, {"discovery", QJsonArray{"wsd"}},
+    linkB.addDevice({{"address", "198.19.2.1"},
+                     {"discovery", QJsonArray{"wsd"}},
                      {"faults", QJsonObject{{"silent", QJsonArray{"0x49"}}}}});
-    linkB.addDevice({{"address", "198.19.2.2"}, {"name", "Late"}, {"discovery", QJsonArray{"wsd"}},
-                     {"searchDelayMs", 4000}});
+    linkB.addDevice(
+        {{"address", "198.19.2.2"}, {"name", "Late"}, {"discovery", QJsonArray{"wsd"}}, {"searchDelayMs", 4000}});
     QString error;
     QVERIFY2(linkB.start(&error), qPrintable(error));
     OnvifTool onvif(kPcB);
@@ -297,10 +298,12 @@ void TestDiscovery::silentHostsAreQueriedSideBySide()
     // devices' own answers come in the order slow-to-query first: the result keeps that order, and the search
     // costs one connect time-out, not fifty.
     LabFleet linkB("b");
-    linkB.addDevice({{"address", "198.19.3.1"}, {"name", "Slow"}, {"discovery", QJsonArray{"wsd"}},
+    linkB.addDevice({{"address", "198.19.3.1"},
+                     {"name", "Slow"},
+                     {"discovery", QJsonArray{"wsd"}},
                      {"faults", QJsonObject{{"slowMs", 800}, {"ghostHosts", 50}, {"ghostFirst", "198.19.9.1"}}}});
-    linkB.addDevice({{"address", "198.19.3.2"}, {"name", "Quick"}, {"discovery", QJsonArray{"wsd"}},
-                     {"searchDelayMs", 300}});
+    linkB.addDevice(
+        {{"address", "198.19.3.2"}, {"name", "Quick"}, {"discovery", QJsonArray{"wsd"}}, {"searchDelayMs", 300}});
     QString error;
     QVERIFY2(linkB.start(&error), qPrintable(error));
     OnvifTool onvif(kPcB);

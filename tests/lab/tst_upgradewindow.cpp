@@ -7,10 +7,10 @@
 #include <memory>
 #include <zlib.h>
 
-#include "LabFleet.h"
-#include "LogCapture.h"
 #include "DeviceModel.h"
 #include "DeviceRowDelegate.h"
+#include "LabFleet.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "UpgradeThread.h"
 #include "Vantari.h"
@@ -76,8 +76,9 @@ void TestUpgradeWindow::initTestCase()
                       {"name", "Writes its flash"},
                       {"rebootMs", 3000},
                       {"faults", QJsonObject{{"flashMs", 20000}}}});
-    fleet->addDevice(
-        {{"address", kAddresses[NeverReboots]}, {"name", "Never reboots"}, {"faults", QJsonObject{{"neverReboot", true}}}});
+    fleet->addDevice({{"address", kAddresses[NeverReboots]},
+                      {"name", "Never reboots"},
+                      {"faults", QJsonObject{{"neverReboot", true}}}});
     fleet->addDevice({{"address", kAddresses[OldVersion]},
                       {"name", "Image did not take"},
                       {"rebootMs", 8000},
@@ -86,7 +87,8 @@ void TestUpgradeWindow::initTestCase()
         {{"address", kAddresses[StaysDown]}, {"name", "Stays down"}, {"faults", QJsonObject{{"neverReturn", true}}}});
     fleet->addDevice(
         {{"address", kAddresses[NoLogin]}, {"name", "No login"}, {"faults", QJsonObject{{"refuseLogin", true}}}});
-    fleet->addDevice({{"address", kAddresses[Picky]}, {"name", "Picky"}, {"faults", QJsonObject{{"rejectImage", true}}}});
+    fleet->addDevice(
+        {{"address", kAddresses[Picky]}, {"name", "Picky"}, {"faults", QJsonObject{{"rejectImage", true}}}});
     // Found by the private search (so listed last), but nothing listens on its control port.
     fleet->addDevice({{"address", kAddresses[NoControl]},
                       {"discovery", QJsonArray{"private"}},
@@ -178,7 +180,7 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
     QCOMPARE(label("successNum"), QString("4"));
     QCOMPARE(label("failNum"), QString("4"));
     QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isHidden());
-    const QMap<int, int> verdicts{{Quick, 1},   {Flashing, 1}, {NeverReboots, 2}, {OldVersion, -1},
+    const QMap<int, int> verdicts{{Quick, 1},     {Flashing, 1}, {NeverReboots, 2}, {OldVersion, -1},
                                   {StaysDown, 2}, {NoLogin, -1}, {Picky, -1},       {NoControl, -1}};
     for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
         QCOMPARE(logLines(it.key()).last(), QString("index:%1  update state:%2").arg(it.key()).arg(it.value()));
@@ -201,10 +203,10 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
     }
 
     // Back before the first check, with the new version.
-    QCOMPARE(logLines(Quick),
-             QStringList({"index:0  enter update", "index:0  version before:V5.2.0", "index:0  update finish",
-                          "index:0  start to check reboot", "index:0  back before the first check, version after:V9.9.9",
-                          "index:0 reboot success", "index:0  update state:1"}));
+    QCOMPARE(logLines(Quick), QStringList({"index:0  enter update", "index:0  version before:V5.2.0",
+                                           "index:0  update finish", "index:0  start to check reboot",
+                                           "index:0  back before the first check, version after:V9.9.9",
+                                           "index:0 reboot success", "index:0  update state:1"}));
     QCOMPARE(fleet->state(kAddresses[Quick]).value("firmware").toString(), QString("V9.9.9"));
     QCOMPARE(fleet->state(kAddresses[Quick]).value("lastUpgradeSize").toDouble(), double(QFileInfo(firmware).size()));
     // Seen up, then down, then back with the new version.
