@@ -1,11 +1,12 @@
+#include <QPushButton>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
-#include <QPushButton>
-#include <QTableView>
+#include <memory>
 
 #include "BackupFireware.h"
 #include "DeviceModel.h"
@@ -112,13 +113,21 @@ void TestBaseProtocol::serve(QObject *scope, QList<QByteArray> *pending, int *re
                         continue;
                     }
                     next.remove(0, next.indexOf(':') + 1);
-                    for (int at = 0, step = 0; at < next.size(); at += piece, ++step) {
-                        const QByteArray part = next.mid(at, piece);
-                        QTimer::singleShot(every * step, peer, [peer, part]() {
-                            peer->write(part);
-                            peer->flush();
-                        });
-                    }
+                    // One repeating timer, so the pieces leave in order (single shots of 2 s and more are coarse
+                    // and may fire out of order).
+                    auto *pacer = new QTimer(peer);
+                    pacer->setTimerType(Qt::PreciseTimer);
+                    auto at = std::make_shared<int>(0);
+                    const auto send = [peer, pacer, next, piece, at]() {
+                        peer->write(next.mid(*at, piece));
+                        peer->flush();
+                        *at += piece;
+                        if (*at >= next.size())
+                            pacer->deleteLater();
+                    };
+                    connect(pacer, &QTimer::timeout, peer, send);
+                    send();
+                    pacer->start(every);
                 }
             });
         }
