@@ -10,6 +10,7 @@ constexpr int kIpColumn = 1;
 constexpr int kTypeColumn = 2;
 // The text colour of the table's items, as its style sheet gives it.
 const QColor kItemText(255, 255, 255);
+const QColor kItemGrey(100, 100, 100);
 } // namespace
 
 const QColor DeviceRowDelegate::kSendingColour(64, 156, 255);
@@ -27,10 +28,26 @@ void DeviceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         // The style sheet's item rule would draw its own grey over the model's colour, so a row with a verdict is
         // drawn by the application's plain style, in the text colour the sheet gives items.
         QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const bool checkable = cell.features & QStyleOptionViewItem::HasCheckIndicator;
+        // The check box is drawn by the table's own style below, so it looks as in every other row.
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        const QWidget *table = cell.widget;
         cell.widget = nullptr;
         cell.palette.setColor(QPalette::Text, kItemText);
         cell.palette.setColor(QPalette::HighlightedText, kItemText);
-        QStyledItemDelegate::paint(painter, cell, index);
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, nullptr);
+        if (checkable && table) {
+            QStyleOptionViewItem check(option);
+            initStyleOption(&check, index);
+            check.rect = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &check, table);
+            check.state &= ~QStyle::State_HasFocus;
+            check.state |= check.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+            // As the sheet's item rule paints it in the other rows: on the item grey.
+            check.palette.setColor(QPalette::Base, kItemGrey);
+            check.palette.setColor(QPalette::Window, kItemGrey);
+            table->style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, table);
+        }
     }
     paintProgress(painter, option, index);
 }
