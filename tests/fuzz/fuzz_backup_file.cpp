@@ -33,6 +33,11 @@ void serve(QTcpSocket *peer, const uint8_t *data, size_t size, BackupFireware &w
         peer->write(reinterpret_cast<const char *>(data + at), qint64(take));
         peer->flush();
         at += take;
+        // Nothing more to say: the device closes, so a cut answer fails at once instead of after its 3 s.
+        if (at + 2 > size) {
+            peer->disconnectFromHost();
+            break;
+        }
     }
 }
 } // namespace
