@@ -91,7 +91,12 @@ void Vantari::startUpgrade(int row, QString firmwarePath)
 {
     upgradeWorker = new UpgradeThread(deviceModel->data(deviceModel->index(row, 1)).toString(), firmwarePath);
     upgradeWorker->setIndex(row);
-    // Queued (the worker runs on its own thread); the model repaints only the row that moved.
+    // Queued (the worker runs on its own thread); the model repaints only the row that moved. The worker's stages
+    // are the model's.
+    static_assert(int(UpgradeThread::Sending) == int(DeviceModel::Sending) &&
+                      int(UpgradeThread::Rebooting) == int(DeviceModel::Rebooting) &&
+                      int(UpgradeThread::Checking) == int(DeviceModel::Checking),
+                  "upgrade stages and table stages must agree");
     connect(upgradeWorker, &UpgradeThread::upgradeProgress, this,
             [this](int index, int stage, int percent) { deviceModel->setProgress(index, stage, percent); });
     startWorker(upgradeWorker);

@@ -8,7 +8,7 @@
 namespace {
 constexpr int kIpColumn = 1;
 constexpr int kTypeColumn = 2;
-// The text colour of the table's items, as its style sheet gives it.
+// The text colour and background of the table's items, as its style sheet gives them.
 const QColor kItemText(255, 255, 255);
 const QColor kItemGrey(100, 100, 100);
 } // namespace
@@ -85,7 +85,7 @@ void DeviceRowDelegate::paintProgress(QPainter *painter, const QStyleOptionViewI
         const QRect area = cell.adjusted(0, 0, -2, -kBarHeight);
         const int width = QFontMetrics(small).horizontalAdvance(state) + 6;
         const QRect badge(area.right() - width + 1, area.top() + 2, width, area.height() - 4);
-        painter->fillRect(badge, QColor(100, 100, 100));
+        painter->fillRect(badge, kItemGrey);
         painter->setPen(colour);
         painter->drawText(badge, Qt::AlignCenter, state);
     }

@@ -133,9 +133,3 @@ QString OnvifTool::queryDevice(ProtocolControl &control, const QString &ip)
     control.CleanConnect();
     return record;
 }
-
-QString OnvifTool::queryDevice(const QString &ip)
-{
-    ProtocolControl control;
-    return queryDevice(control, ip);
-}

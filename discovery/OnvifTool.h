@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include <memory>
-
 #include "DeviceQueries.h"
 #include "SearchStop.h"
 #include "UdpCast.h"
@@ -39,7 +37,6 @@ public:
     // The device's record text, or empty when it cannot be reached or does not answer: its information block
     // (0x49, which needs no login) over a connection of the caller's.
     static QString queryDevice(ProtocolControl &control, const QString &ip);
-    QString queryDevice(const QString &ip);
     void setStop(const SearchStop *stop) { m_stop = stop; }
     UdpCast &socket() { return m_socket; }
 

@@ -34,7 +34,6 @@ public:
     QStringList results() const { return m_results; }
     void setStop(const SearchStop *stop) { m_stop = stop; }
     UdpCast &socket() { return m_socket; }
-    QString clientId() const { return m_clientId; }
 
     // A search ends once this long has passed without any datagram.
     static constexpr int kQuietMs = 2000;

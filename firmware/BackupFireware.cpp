@@ -44,11 +44,6 @@ void BackupFireware::setMaxImageBytes(qint64 bytes)
     imageBound = bytes;
 }
 
-qint64 BackupFireware::maxImageBytes()
-{
-    return imageBound;
-}
-
 void BackupFireware::stop()
 {
     m_stopped = true;

@@ -37,7 +37,6 @@ public:
     // last block is broken, and the disk is not filled for it. Settable for tests.
     static constexpr qint64 kMaxImageBytes = qint64(1) << 30;
     static void setMaxImageBytes(qint64 bytes);
-    static qint64 maxImageBytes();
 
 signals:
     // From the worker thread after each block: bytes written so far.
