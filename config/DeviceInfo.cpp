@@ -1,41 +1,19 @@
 #include "DeviceInfo.h"
 
 #include <QDateTime>
-#include <QDebug>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegExp>
 #include <QStyleOption>
 #include <QTimer>
 
 #include "AccountMac.h"
+#include "ParameterFile.h"
 
 namespace {
-constexpr int kControlPort = 6087;
-constexpr unsigned char kSetAccount = 0x48;
-constexpr unsigned char kReadInformation = 0x49;
-constexpr unsigned char kSetSerial = 0x4A;
-constexpr unsigned char kSetName = 0x4B;
-constexpr unsigned char kReadNetwork = 0x50;
-constexpr unsigned char kWriteNetwork = 0x51;
-constexpr unsigned char kReadParameters = 0x74;
-constexpr unsigned char kFactoryReset = 0xC5;
-constexpr int kParameterBuffer = 1024;
-// Name text keeps two zero bytes of its 32-byte field, so a device always finds it terminated.
-constexpr int kNameTextBytes = 30;
 constexpr int kShortMessageMs = 2000;
 constexpr int kLongMessageMs = 3000;
-
-bool isAddress(const QString &text)
-{
-    static const QRegExp pattern(QStringLiteral("((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])[\\.]){3}"
-                                                "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])"),
-                                 Qt::CaseSensitive, QRegExp::RegExp);
-    return pattern.exactMatch(text);
-}
 } // namespace
 
 DeviceInfo::DeviceInfo(const DeviceRecord &record) : QDialog(nullptr), current(record), opening(record)
@@ -48,30 +26,16 @@ DeviceInfo::DeviceInfo(const DeviceRecord &record) : QDialog(nullptr), current(r
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-DeviceInfo::~DeviceInfo()
-{
-    control.CleanConnect();
-}
+DeviceInfo::~DeviceInfo() = default;
 
 bool DeviceInfo::connectDevice(const QString &ip)
 {
-    infoBlock = DeviceInfoBlock();
-    if (control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) != 0)
+    if (!session.open(ip))
         return false;
-    if (control.LoginRemoteServer("admin", "52730419") != 0)
-        return false;
-    // Without both blocks the form would show zeros, and Setting would write them to the device.
-    if (control.SendAndRecvProtocolPacket(kReadNetwork, nullptr, 0, networkBlock.bytes.data(),
-                                          NetworkConfigBlock::kSize) <= 0 ||
-        control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, infoBlock.bytes.data(),
-                                          DeviceInfoBlock::kSize) <= 0) {
-        control.CleanConnect();
-        return false;
-    }
-    readNetworkSettings(networkBlock, current);
+    readNetworkSettings(session.network(), current);
     opening = current;
     applySettings(current);
-    ui.SerialNumber->setText(infoBlock.serial());
+    ui.SerialNumber->setText(session.information().serial());
     return true;
 }
 
@@ -83,83 +47,54 @@ void DeviceInfo::applySettings(const DeviceRecord &record)
     ui.Gateway->setText(record.gateway);
     ui.DNS->setText(record.dns);
     ui.PhysicalAddress->setText(record.mac);
-    ui.DeviceName->setText(infoBlock.name());
-    ui.DeviceFirmware->setText(infoBlock.firmware());
+    ui.DeviceName->setText(session.information().name());
+    ui.DeviceFirmware->setText(session.information().firmware());
 }
 
-bool DeviceInfo::fillNetworkBlock(bool alternateDns)
+DeviceSettingsForm DeviceInfo::enteredSettings() const
 {
-    if (!isAddress(ui.IPAddress->text())) {
-        showAlert(tr("Error: IP address is not correct"), kShortMessageMs);
-        return false;
-    }
-    if (!isAddress(ui.Gateway->text())) {
-        showAlert(tr("Error: Default gateway is not correct"), kShortMessageMs);
-        return false;
-    }
-    // Texts go out as UTF-8; one that does not fit its field is refused rather than written in part.
-    if (ui.DeviceName->text().toUtf8().size() > kNameTextBytes) {
-        showAlert(tr("Error: Device name is too long (at most 30 bytes)"), kShortMessageMs);
-        return false;
-    }
-    if (ui.SerialNumber->text().toUtf8().size() > DeviceInfoBlock::kSerialSize) {
-        showAlert(tr("Error: Serial number is too long (at most 16 bytes)"), kShortMessageMs);
-        return false;
-    }
-    networkBlock.setAddress(NetworkConfigBlock::kAddress, ui.IPAddress->text());
-    networkBlock.setAddress(NetworkConfigBlock::kMask, ui.SubnetMask->text());
-    networkBlock.setAddress(NetworkConfigBlock::kGateway, ui.Gateway->text());
-    networkBlock.setAddress(NetworkConfigBlock::kDns, ui.DNS->text());
-    if (alternateDns)
-        networkBlock.setAddress(NetworkConfigBlock::kAlternateDns, ui.DNS->text());
-    networkBlock.setMode(ui.AssignCombo->currentIndex());
-    networkBlock.setMac(ui.PhysicalAddress->text());
-    return true;
+    DeviceSettingsForm form;
+    form.mode = ui.AssignCombo->currentIndex();
+    form.ip = ui.IPAddress->text();
+    form.mask = ui.SubnetMask->text();
+    form.gateway = ui.Gateway->text();
+    form.dns = ui.DNS->text();
+    form.mac = ui.PhysicalAddress->text();
+    form.name = ui.DeviceName->text();
+    form.serial = ui.SerialNumber->text();
+    form.account = ui.account->text();
+    form.password = ui.password->text();
+    return form;
 }
 
-bool DeviceInfo::writeSettings()
+bool DeviceInfo::writeSettings(bool alternateDns)
 {
-    const int result = control.SendAndRecvProtocolPacket(kWriteNetwork, networkBlock.bytes.data(),
-                                                         NetworkConfigBlock::kSize, nullptr, 0);
-    const unsigned char status = control.replyStatus;
-    const QString account = ui.account->text();
-    const QString password = ui.password->text();
-    if (result <= 0 || status != 1)
+    const DeviceSettingsForm form = enteredSettings();
+    const DeviceSession::Problem problem = DeviceSession::check(form);
+    if (problem != DeviceSession::Problem::None) {
+        showAlert(DeviceSession::describe(problem), kShortMessageMs);
         return false;
-    // Written as UTF-8, the encoding they are read in, so a name read from the device goes back unchanged.
-    const QByteArray serial = fixedField(ui.SerialNumber->text(), DeviceInfoBlock::kSerialSize);
-    const QByteArray name = fixedField(ui.DeviceName->text(), kNameTextBytes) +
-                            QByteArray(DeviceInfoBlock::kNameSize - kNameTextBytes, '\0');
-    control.SendAndRecvProtocolPacket(kSetSerial, serial.constData(), serial.size(), nullptr, 0);
-    control.SendAndRecvProtocolPacket(kSetName, name.constData(), name.size(), nullptr, 0);
-    if (!account.isEmpty() && !password.isEmpty())
-        setAccount(account, password);
+    }
+    if (!session.write(form, alternateDns)) {
+        showAlert(tr("Setting failed"), kLongMessageMs);
+        return false;
+    }
     return true;
 }
 
 void DeviceInfo::on_Setting_clicked()
 {
     ui.Setting->setEnabled(false);
-    if (!fillNetworkBlock(true))
-        return;
-    if (writeSettings())
+    if (writeSettings(true))
         showInfo(tr("Setting success, please re-search"), kLongMessageMs);
-    else
-        showAlert(tr("Setting failed"), kLongMessageMs);
 }
 
 void DeviceInfo::on_Factory_Reset_clicked()
 {
     ui.Setting->setEnabled(false);
-    if (!fillNetworkBlock(false))
+    if (!writeSettings(false))
         return;
-    if (!writeSettings()) {
-        showAlert(tr("Setting failed"), kLongMessageMs);
-        return;
-    }
-    const unsigned char reset = 1;
-    const int result = control.SendAndRecvProtocolPacket(kFactoryReset, &reset, 1, nullptr, 0);
-    if (result > 0 && control.replyStatus == 1)
+    if (session.factoryReset())
         showInfo(tr("Factory Reset success"), kShortMessageMs);
     else
         showAlert(tr("Factory Reset failed"), kShortMessageMs);
@@ -189,12 +124,7 @@ void DeviceInfo::hideAlert()
 
 void DeviceInfo::setAccount(QString account, QString password)
 {
-    account = add_blank(account);
-    password = add_blank(password);
-    account_encode(account, accountBlock.bytes.data() + AccountBlock::kAccount);
-    account_encode(password, accountBlock.bytes.data() + AccountBlock::kPassword);
-    accountBlock.bytes[AccountBlock::kSize - 1] = 0;
-    control.SendAndRecvProtocolPacket(kSetAccount, accountBlock.bytes.data(), AccountBlock::kSize, nullptr, 0);
+    session.setAccount(account, password);
 }
 
 QString DeviceInfo::add_blank(QString str)
@@ -240,29 +170,15 @@ QString DeviceInfo::convert(QString tmp)
 
 void DeviceInfo::on_parameter_export_clicked()
 {
-    QByteArray text(kParameterBuffer, '\0');
-    if (control.SendAndRecvProtocolPacket(kReadParameters, nullptr, 0, text.data(), -1) <= 0)
+    QByteArray content;
+    if (!session.readParameters(&content))
         return;
     const QString path = QFileDialog::getSaveFileName(this, tr("save parameter"), QStringLiteral("config"),
                                                       tr("Parameter Files (*.txt)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        QMessageBox::warning(this, tr("Error"), tr("Save error"), QMessageBox::Ok);
-        return;
-    }
-    const QByteArray content(text.constData(), int(qstrnlen(text.constData(), kParameterBuffer)));
-    // A write that did not reach the disk is a failed save, not a success.
-    const bool written = file.write(content) == content.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        // An empty or cut file that this save created would pass for an export; one that was there before is
-        // the operator's and is left alone.
-        if (!existed)
-            file.remove();
-        qDebug() << "parameter export: writing" << path << "failed:" << file.errorString();
+    // A write that did not reach the disk is a failed save, not a success; it leaves no cut file behind.
+    if (!parameterfile::save(path, content)) {
         QMessageBox::warning(this, tr("Error"), tr("Save error"), QMessageBox::Ok);
         return;
     }

@@ -4,9 +4,8 @@
 #include <QPoint>
 
 #include "DeviceRecord.h"
-#include "ProtocolControl.h"
+#include "DeviceSession.h"
 #include "ui_DeviceInfo.h"
-#include "WireBlocks.h"
 
 // The settings dialog of one device: reads its network configuration and identity over its own connection,
 // and writes them back, with the MAC generator, the factory reset and the parameter export.
@@ -44,21 +43,17 @@ private slots:
 
 private:
     void applySettings(const DeviceRecord &record);
-    // Checks the address and gateway and fills the block from the form; false (with its message) when a check
-    // fails. alternateDns: whether DNS also goes into the alternate slot.
-    bool fillNetworkBlock(bool alternateDns);
-    // Writes the network block; then, if the device accepted it, the serial number, name and account.
-    bool writeSettings();
+    // The form as the operator left it.
+    DeviceSettingsForm enteredSettings() const;
+    // Checks the form and writes it (see DeviceSession::write); false, with the message shown, when it fails.
+    bool writeSettings(bool alternateDns);
     void showAlert(const QString &text, int ms);
     void showInfo(const QString &text, int ms);
 
-    NetworkConfigBlock networkBlock;
-    AccountBlock accountBlock;
-    DeviceInfoBlock infoBlock;
     Ui_DeviceInfo ui;
     DeviceRecord current;
     DeviceRecord opening;
-    ProtocolControl control;
+    DeviceSession session;
     QPoint windowPos;
     QPoint pressPos;
     QPoint dragOffset;

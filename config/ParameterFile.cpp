@@ -1,5 +1,6 @@
 #include "ParameterFile.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QTextCodec>
 
@@ -46,6 +47,41 @@ QString describe(Result result)
         return QStringLiteral("not text in the local encoding (zero bytes or invalid characters)");
     }
     return QString();
+}
+
+bool save(const QString &path, const QByteArray &content, QString *error)
+{
+    // Written beside the target and moved over it once complete (QSaveFile reports success on a full disk).
+    const QString partial = partialName(path);
+    QFile file(partial);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) &&
+                   file.write(content) == content.size() && file.flush();
+    file.close();
+    QString why = file.errorString();
+    written = written && file.error() == QFileDevice::NoError;
+    if (written && !replaceWith(partial, path)) {
+        written = false;
+        why = QStringLiteral("cannot replace the file");
+    }
+    if (!written) {
+        QFile::remove(partial);
+        qDebug() << "parameter export: writing" << path << "failed:" << why;
+        if (error)
+            *error = why;
+    }
+    return written;
+}
+
+QString partialName(const QString &path)
+{
+    return path + QStringLiteral(".part");
+}
+
+bool replaceWith(const QString &partial, const QString &path)
+{
+    if (QFile::exists(path) && !QFile::remove(path))
+        return false;
+    return QFile::rename(partial, path);
 }
 
 } // namespace parameterfile

@@ -25,4 +25,14 @@ Result read(const QString &path, QString *text);
 // Why a read failed, for the debug log.
 QString describe(Result result);
 
+// Writes an exported parameter text to path as text. Whole or not at all: a file already there is replaced only
+// once the new one is on disk, and nothing is left behind when the disk refuses it. False (with the reason in
+// *error) when it could not be written.
+bool save(const QString &path, const QByteArray &content, QString *error = nullptr);
+
+// A file is written under partialName(path) and only once complete moved to path, so a cut write never leaves a
+// file that looks whole. replaceWith moves it over whatever path held.
+QString partialName(const QString &path);
+bool replaceWith(const QString &partial, const QString &path);
+
 } // namespace parameterfile

@@ -1,6 +1,5 @@
 #include "SearchUtils.h"
 
-#include <QComboBox>
 #include <QDebug>
 
 #include "DeviceRecord.h"
@@ -26,10 +25,9 @@ QStringList SearchUtils::usableAddresses(const QStringList &adapterAddresses)
     return usable;
 }
 
-void SearchUtils::fillAdapters(QComboBox *box)
+QStringList SearchUtils::adapters()
 {
-    for (const QString &address : usableAddresses(platform::adapterAddresses()))
-        box->addItem(address);
+    return usableAddresses(platform::adapterAddresses());
 }
 
 QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &privateAnswers)
@@ -50,12 +48,19 @@ QStringList SearchUtils::results() const
     return m_results;
 }
 
+QStringList SearchUtils::privateAnswers() const
+{
+    std::lock_guard<std::mutex> lock(m_resultsLock);
+    return m_privateAnswers;
+}
+
 void SearchUtils::Search(QString ip, int)
 {
     if (m_stop) {
         {
             std::lock_guard<std::mutex> lock(m_resultsLock);
             m_results.clear();
+            m_privateAnswers.clear();
         }
         emit done();
         return;
@@ -83,6 +88,7 @@ void SearchUtils::Search(QString ip, int)
     {
         std::lock_guard<std::mutex> lock(m_resultsLock);
         m_results = merged;
+        m_privateAnswers = m_zeta->results();
     }
     emit done();
 }

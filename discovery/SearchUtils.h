@@ -9,7 +9,6 @@
 #include "SearchStop.h"
 
 class OnvifTool;
-class QComboBox;
 class ZetaSearch;
 
 // Runs a whole search from one local address on its own thread: the WS-Discovery probe, then the private
@@ -22,10 +21,20 @@ public:
     explicit SearchUtils(QObject *parent = nullptr);
     ~SearchUtils() override;
 
-    // Appends the machine's usable IPv4 addresses to the box.
-    void fillAdapters(QComboBox *box);
+    // Appends the machine's usable IPv4 addresses to the box (the window's address list; a template so this
+    // library needs no widgets).
+    template <typename ComboBox>
+    void fillAdapters(ComboBox *box)
+    {
+        for (const QString &address : adapters())
+            box->addItem(address);
+    }
+    // The machine's usable IPv4 addresses, in the order the window offers them.
+    static QStringList adapters();
     // Safe from any thread (the window reads it after done()).
     QStringList results() const;
+    // Every answer of the last private search, those the merge dropped included (same rules as results()).
+    QStringList privateAnswers() const;
 
     // The two lists joined: a private answer whose address already occurs in the WS-Discovery list is dropped;
     // the others contribute their address and platform message.
@@ -49,6 +58,7 @@ private:
     ZetaSearch *m_zeta = nullptr;
     QString m_address;
     QStringList m_results;
+    QStringList m_privateAnswers;
     mutable std::mutex m_resultsLock;
     SearchStop m_stop{false};
     // Set (with release order) once the searchers are gone, so whichever thread comes later sees it done.

@@ -37,6 +37,34 @@ UpgradeThread::UpgradeThread(QString deviceAddress, QString firmwarePath)
 
 UpgradeThread::~UpgradeThread() = default;
 
+void UpgradeThread::stop()
+{
+    m_stopped = true;
+    if (ProtocolControl *control = m_live.load())
+        control->Abort();
+}
+
+QString UpgradeThread::summary() const
+{
+    std::lock_guard<std::mutex> lock(m_summaryLock);
+    return m_summary;
+}
+
+int UpgradeThread::conclude(int state, const QString &summary)
+{
+    std::lock_guard<std::mutex> lock(m_summaryLock);
+    m_summary = summary;
+    return state;
+}
+
+bool UpgradeThread::pause(int ms)
+{
+    constexpr int kStepMs = 50;
+    for (int slept = 0; slept < ms && !m_stopped; slept += kStepMs)
+        QThread::msleep(kStepMs);
+    return !m_stopped;
+}
+
 void UpgradeThread::log(const QString &text) const
 {
     qDebug().noquote() << text.arg(m_index);
@@ -44,10 +72,16 @@ void UpgradeThread::log(const QString &text) const
 
 void UpgradeThread::run()
 {
-    QThread::msleep(500);
-    log(QStringLiteral("index:%1  enter update"));
     ProtocolControl control;
-    const int state = upgrade(control);
+    m_live = &control;
+    int state = 0;
+    if (!pause(500)) {
+        state = conclude(0, QStringLiteral("stopped before it began"));
+    } else {
+        log(QStringLiteral("index:%1  enter update"));
+        state = upgrade(control);
+    }
+    m_live = nullptr;
     emit versionsRead(m_index, m_versionBefore, m_versionAfter);
     emit updateFinishByIndex(m_index, state);
     qDebug().noquote() << QStringLiteral("index:%1  update state:%2").arg(m_index).arg(state);
@@ -56,9 +90,12 @@ void UpgradeThread::run()
 
 int UpgradeThread::upgrade(ProtocolControl &control)
 {
-    if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0 ||
-        control.LoginRemoteServer("admin", "52730419") != 0)
-        return -1;
+    if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0)
+        return conclude(m_stopped ? 0 : -1, m_stopped ? QStringLiteral("stopped before it began")
+                                                      : QStringLiteral("no answer on the control port"));
+    if (control.LoginRemoteServer("admin", "52730419") != 0)
+        return conclude(m_stopped ? 0 : -1, m_stopped ? QStringLiteral("stopped before it began")
+                                                      : QStringLiteral("login refused"));
 
     // What the device runs now, so its return can be told from a device that never rebooted.
     m_versionBefore = readFirmwareVersion(control);
@@ -78,8 +115,11 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     emit upgradeProgress(m_index, Sending, 0);
     const int uploaded = control.UpdateSystem(m_firmwarePath.toLocal8Bit().constData());
     control.SetUploadProgress(nullptr);
+    if (m_stopped)
+        return conclude(0, uploaded < 0 ? QStringLiteral("upload cut: the device keeps its old image")
+                                        : QStringLiteral("image sent, reboot not watched: check it by hand"));
     if (uploaded < 0)
-        return -1;
+        return conclude(-1, QStringLiteral("image not accepted (error %1)").arg(uploaded));
 
     log(QStringLiteral("index:%1  update finish"));
     log(QStringLiteral("index:%1  start to check reboot"));
@@ -91,7 +131,9 @@ int UpgradeThread::watchReboot()
 {
     QElapsedTimer sinceAccepted;
     sinceAccepted.start();
-    QThread::sleep(kFirstWaitSeconds);
+    const QString unwatched = QStringLiteral("image sent, reboot not watched: check it by hand");
+    if (!pause(kFirstWaitSeconds * 1000))
+        return conclude(0, unwatched);
 
     // A device keeps serving while it writes its flash and only then reboots: it counts as upgraded once it has
     // been seen down and back with a new version, or is found running a new version at once (it rebooted within
@@ -111,7 +153,7 @@ int UpgradeThread::watchReboot()
                 qDebug().noquote()
                     << QStringLiteral("index:%1  back before the first check, version after:%2").arg(m_index).arg(now);
                 log(QStringLiteral("index:%1 reboot success"));
-                return 1;
+                return conclude(1, QStringLiteral("rebooted into %1").arg(now));
             }
             if (sinceAccepted.elapsed() >= m_bounds.goneWithinMs) {
                 m_versionAfter = now;
@@ -121,13 +163,15 @@ int UpgradeThread::watchReboot()
                                           .arg(m_index)
                                           .arg(now)
                                           .arg(sinceAccepted.elapsed() / 1000);
-                return 2;
+                return conclude(2, QStringLiteral("still up with the old version after %1 s: reboot it by hand")
+                                       .arg(sinceAccepted.elapsed() / 1000));
             }
             if (!saidWaiting) {
                 log(QStringLiteral("index:%1  still up, waiting for it to go down"));
                 saidWaiting = true;
             }
-            QThread::sleep(1);
+            if (!pause(1000))
+                return conclude(0, unwatched);
             continue;
         }
         if (!seenDown) {
@@ -136,12 +180,14 @@ int UpgradeThread::watchReboot()
             qDebug().noquote()
                 << QStringLiteral("index:%1  went down after %2 s").arg(m_index).arg(sinceAccepted.elapsed() / 1000);
         }
-        QThread::sleep(1);
+        if (!pause(1000))
+            return conclude(0, QStringLiteral("rebooting when stopped: check it by hand"));
         qDebug().noquote() << QStringLiteral("index:%1 Fail ping count:%2 ").arg(m_index).arg(failures++);
         if (down.elapsed() >= m_bounds.backWithinMs) {
             qDebug().noquote()
                 << QStringLiteral("index:%1  not back within %2 s").arg(m_index).arg(m_bounds.backWithinMs / 1000);
-            return 2;
+            return conclude(2, QStringLiteral("went down, not back within %1 s: check it by hand")
+                                   .arg(m_bounds.backWithinMs / 1000));
         }
     }
 
@@ -149,17 +195,20 @@ int UpgradeThread::watchReboot()
     emit upgradeProgress(m_index, Checking, 0);
     QElapsedTimer reading;
     reading.start();
-    while ((m_versionAfter = readFirmwareVersion(m_address)).isEmpty() && reading.elapsed() < kVersionAfterBootMs)
-        QThread::sleep(1);
+    while ((m_versionAfter = readFirmwareVersion(m_address)).isEmpty() && reading.elapsed() < kVersionAfterBootMs) {
+        if (!pause(1000))
+            return conclude(0, QStringLiteral("back after its reboot, version not read when stopped"));
+    }
     qDebug().noquote() << QStringLiteral("index:%1  version after:%2").arg(m_index).arg(m_versionAfter);
     if (!m_versionBefore.isEmpty() && m_versionAfter == m_versionBefore) {
         log(QStringLiteral("index:%1  came back with the old version: the image did not take"));
-        return -1;
+        return conclude(-1, QStringLiteral("came back with the old version: the image did not take"));
     }
     if (!m_versionBefore.isEmpty() && m_versionAfter.isEmpty()) {
         log(QStringLiteral("index:%1  back, but its version could not be read: check it by hand"));
-        return 2;
+        return conclude(2, QStringLiteral("back after its reboot, version unreadable: check it by hand"));
     }
     log(QStringLiteral("index:%1 reboot success"));
-    return 1;
+    return conclude(1, m_versionAfter.isEmpty() ? QStringLiteral("rebooted")
+                                                : QStringLiteral("rebooted into %1").arg(m_versionAfter));
 }

@@ -2,6 +2,9 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <mutex>
+
 class ProtocolControl;
 
 // Upgrades one device's firmware on a thread of its own, waits until the device has been seen to reboot into the
@@ -35,9 +38,16 @@ public:
     static void setRebootBounds(RebootBounds bounds);
     static RebootBounds rebootBounds();
 
+    // Safe from any thread: ends the worker within about a second. An upload in flight is cut (a device keeps
+    // its old image when the image does not arrive whole); a reboot being watched is left unwatched. The worker
+    // then reports 0, no verdict.
+    void stop();
+    // In a few words, how the upgrade ended (read after the thread has finished).
+    QString summary() const;
+
 signals:
     // 1 upgraded and back with a new version; 2 upgraded but not seen to reboot (or not back) within the bounds;
-    // -1 failed, the image refused or still the old version after the reboot.
+    // -1 failed, the image refused or still the old version after the reboot; 0 stopped before a verdict.
     void updateFinishByIndex(int index, int state);
     // At most every kProgressEveryMs while sending, and at each change of stage.
     void upgradeProgress(int index, int stage, int percent);
@@ -51,6 +61,9 @@ private:
     int upgrade(ProtocolControl &control);
     int watchReboot();
     void log(const QString &text) const;
+    // Sleeps up to ms in short steps; false when stop() was called.
+    bool pause(int ms);
+    int conclude(int state, const QString &summary);
 
     QString m_address;
     QString m_firmwarePath;
@@ -58,4 +71,8 @@ private:
     QString m_versionAfter;
     int m_index = 0;
     RebootBounds m_bounds;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<ProtocolControl *> m_live{nullptr};
+    mutable std::mutex m_summaryLock;
+    QString m_summary;
 };

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "ProtocolControl.h"
+#include "WireBlocks.h"
+
+// The values the settings dialog shows and writes back. mode: 0 DHCP, 1 manual.
+struct DeviceSettingsForm
+{
+    int mode = 0;
+    QString ip;
+    QString mask;
+    QString gateway;
+    QString dns;
+    QString mac;
+    QString name;
+    QString serial;
+    QString account;
+    QString password;
+};
+
+// One device's settings over a control connection of its own: what the settings dialog and the command line read,
+// check and write, with the same checks and the same commands in the same order.
+class DeviceSession
+{
+public:
+    enum class Problem
+    {
+        None,
+        BadAddress,
+        BadGateway,
+        NameTooLong,
+        SerialTooLong,
+    };
+
+    DeviceSession();
+    ~DeviceSession();
+    DeviceSession(const DeviceSession &) = delete;
+    DeviceSession &operator=(const DeviceSession &) = delete;
+
+    // Connects, logs in and reads the network (0x50) and information (0x49) blocks; false when any of that fails.
+    bool open(const QString &ip);
+    void close();
+
+    // The device's values as read by open(), for the address it was reached at.
+    DeviceSettingsForm form(const QString &ip) const;
+    const NetworkConfigBlock &network() const { return m_network; }
+    const DeviceInfoBlock &information() const { return m_information; }
+
+    // What a write of this form would be refused for, before anything is sent; describe() gives the dialog's text.
+    static Problem check(const DeviceSettingsForm &form);
+    static QString describe(Problem problem);
+
+    // Sends the checked form: the network block (0x51, with the DNS also as the alternate one when asked); then,
+    // only if the device accepted it, serial number (0x4A), name (0x4B) and, when both are given, the account
+    // (0x48). False when the device did not accept the network block.
+    bool write(const DeviceSettingsForm &form, bool alternateDns);
+    // 0xC5 with 1; true when the device confirmed.
+    bool factoryReset();
+    // The device's parameter text (0x74) up to its first zero byte; false when it did not answer.
+    bool readParameters(QByteArray *text);
+    // The account block (0x48) for that account and password, each padded to 8 characters.
+    void setAccount(const QString &account, const QString &password);
+
+    ProtocolControl &control() { return m_control; }
+
+private:
+    ProtocolControl m_control;
+    NetworkConfigBlock m_network;
+    DeviceInfoBlock m_information;
+    AccountBlock m_account;
+};
