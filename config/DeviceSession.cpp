@@ -1,7 +1,6 @@
 #include "DeviceSession.h"
 
 #include <QCoreApplication>
-#include <QRegExp>
 
 #include "AccountMac.h"
 #include "DeviceRecord.h"
@@ -20,13 +19,6 @@ constexpr int kParameterBuffer = 1024;
 // Name text keeps two zero bytes of its 32-byte field, so a device always finds it terminated.
 constexpr int kNameTextBytes = 30;
 
-bool isAddress(const QString &text)
-{
-    static const QRegExp pattern(QStringLiteral("((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])[\\.]){3}"
-                                                "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])"),
-                                 Qt::CaseSensitive, QRegExp::RegExp);
-    return pattern.exactMatch(text);
-}
 } // namespace
 
 DeviceSession::DeviceSession() = default;
@@ -78,9 +70,9 @@ DeviceSettingsForm DeviceSession::form(const QString &ip) const
 
 DeviceSession::Problem DeviceSession::check(const DeviceSettingsForm &form)
 {
-    if (!isAddress(form.ip))
+    if (!isDottedAddress(form.ip))
         return Problem::BadAddress;
-    if (!isAddress(form.gateway))
+    if (!isDottedAddress(form.gateway))
         return Problem::BadGateway;
     // Texts go out as UTF-8; one that does not fit its field is refused rather than written in part.
     if (form.name.toUtf8().size() > kNameTextBytes)

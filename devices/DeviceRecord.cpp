@@ -1,5 +1,7 @@
 #include "DeviceRecord.h"
 
+#include <QRegularExpression>
+
 const char *const kDeviceRecordTemplate =
     "IP=%1\n Platform-Message=%2\n \t\t\t\t\t\t\t\t\t\t\tMASK=%3 \n Gateway=%4 \n SYS_VER=%5 \n MAC=%6";
 
@@ -39,4 +41,13 @@ DeviceRecord DeviceRecord::fromText(const QString &recordText)
     record.sysVer = valueAfterKey(recordText, QStringLiteral("SYS_VER="));
     record.mode = 0;
     return record;
+}
+
+bool isDottedAddress(const QString &text)
+{
+    // A const QRegularExpression may be used from several threads at once.
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])[\\.]){3}"
+                       "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9][0-9]|[0-9])\\z"));
+    return pattern.match(text).hasMatch();
 }

@@ -73,6 +73,7 @@ void apply(const QJsonObject &o, DeviceConfig &c)
     c.firmware = o.value("firmware").toString(c.firmware);
     c.upgradeFirmware = o.value("upgradeFirmware").toString(c.upgradeFirmware);
     c.mac = o.value("mac").toString(c.mac);
+    c.twins = qBound(0, o.value("twins").toInt(c.twins), 250);
     c.mask = addressOr(o.value("mask"), c.mask);
     c.gateway = addressOr(o.value("gateway"), c.gateway);
     c.dns = addressOr(o.value("dns"), c.dns);

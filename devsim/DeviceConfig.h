@@ -58,6 +58,7 @@ struct DeviceConfig
     int onvifPort = 0; // shown in XAddrs when not 0
     int rebootMs = 3000;
     int searchDelayMs = 0; // answers both searches this much later
+    int twins = 0;         // further devices answering the private search from this address, each with its own MAC
     DeviceFaults faults;
 };
 

@@ -11,6 +11,19 @@
 #include "SourceAddress.h"
 
 namespace {
+// The MAC of the twin-th device sharing an address: the last byte counted up.
+QString twinMac(const QString &mac, int twin)
+{
+    if (twin == 0)
+        return mac;
+    const int colon = mac.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int last = mac.mid(colon + 1).toInt(&ok, 16);
+    if (colon < 0 || !ok)
+        return mac + QString::number(twin);
+    return mac.left(colon + 1) + QStringLiteral("%1").arg((last + twin) & 0xff, 2, 16, QLatin1Char('0'));
+}
+
 const QHostAddress kPrivateGroup(QStringLiteral("239.255.255.240"));
 constexpr quint16 kPrivatePort = 8010;
 const QHostAddress kProbeGroup(QStringLiteral("239.255.255.250"));
@@ -141,7 +154,7 @@ QByteArray DiscoveryResponder::complement(const QByteArray &bytes)
 }
 
 QByteArray DiscoveryResponder::privateAnswer(const SimDevice &device, const QByteArray &cseq,
-                                             const QByteArray &clientId)
+                                             const QByteArray &clientId, int twin)
 {
     const DeviceConfig &c = device.config();
     const QString text =
@@ -158,7 +171,7 @@ QByteArray DiscoveryResponder::privateAnswer(const SimDevice &device, const QByt
                        "Device-Name=%9\r\n"
                        "Content-Length:0\r\n")
             .arg(QString::fromLatin1(cseq), QString::fromLatin1(clientId), c.address.toString(), c.mask.toString(),
-                 c.gateway.toString(), c.mac, c.platform, device.firmware(), device.name());
+                 c.gateway.toString(), twinMac(c.mac, twin), c.platform, device.firmware(), device.name());
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     return gbk ? gbk->fromUnicode(text) : text.toUtf8();
 }
@@ -260,9 +273,14 @@ void DiscoveryResponder::readPrivate()
                 continue;
             const QByteArray reply = complement(privateAnswer(*device, cseq, clientId));
             const int copies = device->config().faults.searchTwice ? 2 : 1;
-            later(*device, [this, device, reply, copies]() {
+            QList<QByteArray> twins;
+            for (int twin = 1; twin <= device->config().twins; ++twin)
+                twins.append(complement(privateAnswer(*device, cseq, clientId, twin)));
+            later(*device, [this, device, reply, copies, twins]() {
                 for (int i = 0; i < copies; ++i)
                     sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, reply);
+                for (const QByteArray &twin : twins)
+                    sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, twin);
             });
             if (device->config().faults.hostileSearch) {
                 for (const QByteArray &hostile : hostilePrivateAnswers(*device, cseq, clientId))

@@ -30,13 +30,16 @@ QStringList SearchUtils::adapters()
     return usableAddresses(platform::adapterAddresses());
 }
 
-QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &privateAnswers)
+QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &privateAnswers, QStringList *dropped)
 {
     const QString joined = wsDiscovery.join(QLatin1Char(';'));
     for (const QString &answer : privateAnswers) {
         const QString address = valueAfterKey(answer, QStringLiteral("IP="));
-        if (joined.contains(address))
+        if (joined.contains(address)) {
+            if (dropped)
+                dropped->append(answer);
             continue;
+        }
         wsDiscovery.append(makeDeviceRecordText(address, valueAfterKey(answer, QStringLiteral("Platform-Message="))));
     }
     return wsDiscovery;
@@ -46,6 +49,12 @@ QStringList SearchUtils::results() const
 {
     std::lock_guard<std::mutex> lock(m_resultsLock);
     return m_results;
+}
+
+QStringList SearchUtils::droppedAnswers() const
+{
+    std::lock_guard<std::mutex> lock(m_resultsLock);
+    return m_droppedAnswers;
 }
 
 QStringList SearchUtils::privateAnswers() const
@@ -60,6 +69,7 @@ void SearchUtils::Search(QString ip, int)
         {
             std::lock_guard<std::mutex> lock(m_resultsLock);
             m_results.clear();
+            m_droppedAnswers.clear();
             m_privateAnswers.clear();
         }
         emit done();
@@ -82,12 +92,14 @@ void SearchUtils::Search(QString ip, int)
     }
     m_zeta->runSearch();
 
-    const QStringList merged = merge(found, m_zeta->results());
+    QStringList dropped;
+    const QStringList merged = merge(found, m_zeta->results(), &dropped);
     // Once per search: the whole list after every answer made the log grow with the square of the site.
     qDebug() << "SearchUtils results:" << merged;
     {
         std::lock_guard<std::mutex> lock(m_resultsLock);
         m_results = merged;
+        m_droppedAnswers = dropped;
         m_privateAnswers = m_zeta->results();
     }
     emit done();

@@ -33,12 +33,15 @@ public:
     static QStringList adapters();
     // Safe from any thread (the window reads it after done()).
     QStringList results() const;
-    // Every answer of the last private search, those the merge dropped included (same rules as results()).
+    // The private answers the last search's merge dropped (their address was already listed), as received.
+    QStringList droppedAnswers() const;
+    // Every answer of the last private search, in the order they came.
     QStringList privateAnswers() const;
 
-    // The two lists joined: a private answer whose address already occurs in the WS-Discovery list is dropped;
-    // the others contribute their address and platform message.
-    static QStringList merge(QStringList wsDiscovery, const QStringList &privateAnswers);
+    // The two lists joined: a private answer whose address already occurs in the WS-Discovery list is dropped
+    // (into *dropped, when given); the others contribute their address and platform message.
+    static QStringList merge(QStringList wsDiscovery, const QStringList &privateAnswers,
+                             QStringList *dropped = nullptr);
     // The adapter addresses fillAdapters offers: those of the machine without any containing "0.0.0.0".
     static QStringList usableAddresses(const QStringList &adapterAddresses);
 
@@ -58,6 +61,7 @@ private:
     ZetaSearch *m_zeta = nullptr;
     QString m_address;
     QStringList m_results;
+    QStringList m_droppedAnswers;
     QStringList m_privateAnswers;
     mutable std::mutex m_resultsLock;
     SearchStop m_stop{false};

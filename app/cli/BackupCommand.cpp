@@ -1,0 +1,95 @@
+// backup: a device's firmware image saved whole or not at all.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "BackupFireware.h"
+#include "CommandParser.h"
+#include "Commands.h"
+#include "DeviceRecord.h"
+#include "Interrupt.h"
+#include "ParameterFile.h"
+
+namespace cli {
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("cli", text);
+}
+
+constexpr int kPlainLineEveryMs = 1000;
+
+QString whyItEnded(BackupFireware::Outcome outcome)
+{
+    switch (outcome) {
+    case BackupFireware::DeviceFailed:
+        return tr("the device did not send its image (no answer, a broken or refused answer, or a closed "
+                  "connection)");
+    case BackupFireware::CannotOpenFile:
+        return tr("the file cannot be written");
+    case BackupFireware::WriteFailed:
+        return tr("the disk refused the image (full, removed or read-only)");
+    case BackupFireware::TooLarge:
+        return tr("the device sent more than %1 bytes without an end").arg(BackupFireware::kMaxImageBytes);
+    case BackupFireware::Stopped:
+        return tr("stopped");
+    case BackupFireware::Running:
+    case BackupFireware::Complete:
+        break;
+    }
+    return QString();
+}
+} // namespace
+
+int backupCommand(const QStringList &arguments, Io &io)
+{
+    CommandParser parser(QStringLiteral("backup"),
+                         tr("Saves a device's firmware image to a file. The image is written under FILE.part and "
+                            "named FILE only once the device has sent all of it."));
+    parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
+    parser.addPositional(QStringLiteral("file"), tr("The file to write."));
+    const int status = parser.parse(arguments, io, 2, 2);
+    if (status >= 0)
+        return status;
+    const QString address = parser.positional().first();
+    if (!isDottedAddress(address))
+        return parser.usageError(io, tr("'%1' is not an IPv4 address").arg(address.left(64)));
+    const QString path = parser.positional().at(1);
+    const QString partial = parameterfile::partialName(path);
+
+    BackupFireware backup(address, partial);
+    QElapsedTimer sinceLine;
+    sinceLine.start();
+    QObject::connect(&backup, &BackupFireware::progress, &backup, [&](qint64 bytes) {
+        if (io.terminal) {
+            io.err << QStringLiteral("\r\x1b[2K") << tr("%1: %2 bytes received").arg(address).arg(bytes) << Qt::flush;
+        } else if (sinceLine.elapsed() >= kPlainLineEveryMs) {
+            sinceLine.restart();
+            io.err << tr("%1: %2 bytes received").arg(address).arg(bytes) << Qt::endl;
+        }
+    }, Qt::QueuedConnection);
+    backup.start();
+    waitWatched([&]() { return backup.isFinished(); }, [&]() { backup.stop(); });
+    backup.wait();
+    QCoreApplication::processEvents();
+    if (io.terminal)
+        io.err << '\n';
+
+    const BackupFireware::Outcome outcome = backup.outcome();
+    if (outcome == BackupFireware::Complete && parameterfile::replaceWith(partial, path)) {
+        io.out << tr("Backup complete: %1 bytes from %2 in %3").arg(backup.bytesWritten()).arg(address, path)
+               << Qt::endl;
+        return Succeeded;
+    }
+    // What arrived is not an image: nothing is left that could pass for one.
+    QFile::remove(partial);
+    const QString why = outcome == BackupFireware::Complete ? tr("%1 cannot be replaced").arg(path) : whyItEnded(outcome);
+    io.err << tr("Backup failed after %1 bytes: %2. Nothing was saved as %3.")
+                  .arg(backup.bytesWritten())
+                  .arg(why, path)
+           << Qt::endl;
+    return SomeFailed;
+}
+
+} // namespace cli

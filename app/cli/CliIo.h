@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTextStream>
+
+namespace cli {
+
+// Exit statuses every command keeps to.
+enum Status
+{
+    Succeeded = 0,
+    SomeFailed = 1, // the report says which devices
+    UsageError = 2, // nothing was sent to any device
+};
+
+// Where a command writes: results to standard output, messages and progress to standard error.
+struct Io
+{
+    Io();
+    QTextStream out;
+    QTextStream err;
+    // Whether standard error is a terminal, where progress lines may be redrawn in place.
+    bool terminal = false;
+};
+
+// Debug output of the libraries goes to standard error, line by line, only when asked for (--verbose).
+void installLogHandler(bool verbose);
+
+} // namespace cli

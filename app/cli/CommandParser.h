@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCommandLineParser>
+
+#include "CliIo.h"
+
+namespace cli {
+
+// One command's options with the handling every command shares: --help, and a usage error (status 2) for an
+// unknown option or a wrong number of arguments.
+class CommandParser
+{
+public:
+    CommandParser(const QString &command, const QString &description);
+
+    void addOption(const QCommandLineOption &option) { m_parser.addOption(option); }
+    void addPositional(const QString &name, const QString &description, const QString &syntax = QString());
+    // -1 when the command should go on; otherwise the status to exit with (0 after --help).
+    int parse(const QStringList &arguments, Io &io, int minPositional, int maxPositional = -1);
+
+    QCommandLineParser &options() { return m_parser; }
+    QStringList positional() const { return m_parser.positionalArguments(); }
+    // A usage error: the message and where to look, status 2.
+    int usageError(Io &io, const QString &message) const;
+
+private:
+    QCommandLineParser m_parser;
+    QString m_command;
+};
+
+// The --format option of the commands that print a result, and its value checked.
+enum class Format
+{
+    Table,
+    Json,
+    Csv,
+};
+QCommandLineOption formatOption(bool withCsv);
+// False (after a usage message) when the value is not one of the formats offered.
+bool readFormat(CommandParser &parser, Io &io, bool withCsv, Format *format, int *status);
+
+} // namespace cli

@@ -1,0 +1,78 @@
+#include "Commands.h"
+
+#include <QCoreApplication>
+
+#include "Interrupt.h"
+
+namespace cli {
+
+namespace {
+struct Command
+{
+    const char *name;
+    const char *summary;
+    int (*run)(const QStringList &, Io &);
+};
+
+const Command kCommands[] = {
+    {"adapters", QT_TRANSLATE_NOOP("cli", "List the local addresses a search can use."), adaptersCommand},
+    {"search", QT_TRANSLATE_NOOP("cli", "Find the devices on the network."), searchCommand},
+    {"info", QT_TRANSLATE_NOOP("cli", "Show a device's network settings and identity."), infoCommand},
+    {"set", QT_TRANSLATE_NOOP("cli", "Change a device's network settings, name, serial number or account."),
+     setCommand},
+    {"factory-reset", QT_TRANSLATE_NOOP("cli", "Reset a device to its factory settings."), factoryResetCommand},
+    {"export", QT_TRANSLATE_NOOP("cli", "Save a device's parameters to a file."), exportCommand},
+    {"import", QT_TRANSLATE_NOOP("cli", "Send a parameter file to devices."), importCommand},
+    {"upgrade", QT_TRANSLATE_NOOP("cli", "Upgrade devices' firmware and check that they rebooted into it."),
+     upgradeCommand},
+    {"backup", QT_TRANSLATE_NOOP("cli", "Save a device's firmware image to a file."), backupCommand},
+};
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("cli", text);
+}
+
+void printHelp(QTextStream &stream)
+{
+    stream << tr("Usage: vantari-cli <command> [options] [arguments]") << "\n\n"
+           << tr("Finds and maintains network cameras and video encoders.") << "\n\n"
+           << tr("Commands:") << '\n';
+    for (const Command &command : kCommands)
+        stream << "  " << QString::fromLatin1(command.name).leftJustified(15) << tr(command.summary) << '\n';
+    stream << '\n'
+           << tr("Options:") << '\n'
+           << "  -h, --help     " << tr("Show this help; 'vantari-cli <command> --help' shows a command's.") << '\n'
+           << "  --version      " << tr("Show the version.") << "\n\n"
+           << tr("Exit status: 0 all succeeded, 1 some devices failed, 2 usage error.") << Qt::endl;
+}
+} // namespace
+
+int run(const QStringList &arguments)
+{
+    Io io;
+    installLogHandler(false);
+    installInterruptHandler();
+    const QString first = arguments.value(1);
+    if (first.isEmpty()) {
+        printHelp(io.err);
+        return UsageError;
+    }
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+        printHelp(io.out);
+        return Succeeded;
+    }
+    if (first == QLatin1String("--version")) {
+        io.out << "vantari-cli " << VANTARI_VERSION << Qt::endl;
+        return Succeeded;
+    }
+    for (const Command &command : kCommands) {
+        if (first == QLatin1String(command.name))
+            return command.run(arguments.mid(1), io);
+    }
+    io.err << tr("vantari-cli: unknown command '%1'").arg(first.left(64)) << '\n'
+           << tr("Try 'vantari-cli --help'.") << Qt::endl;
+    return UsageError;
+}
+
+} // namespace cli

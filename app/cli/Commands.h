@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+#include "CliIo.h"
+
+namespace cli {
+
+// Runs the command line (arguments as the program received them) and gives the exit status.
+int run(const QStringList &arguments);
+
+// Each command gets its own name first, then its arguments.
+int adaptersCommand(const QStringList &arguments, Io &io);
+int searchCommand(const QStringList &arguments, Io &io);
+int infoCommand(const QStringList &arguments, Io &io);
+int setCommand(const QStringList &arguments, Io &io);
+int factoryResetCommand(const QStringList &arguments, Io &io);
+int exportCommand(const QStringList &arguments, Io &io);
+int importCommand(const QStringList &arguments, Io &io);
+int upgradeCommand(const QStringList &arguments, Io &io);
+int backupCommand(const QStringList &arguments, Io &io);
+
+} // namespace cli

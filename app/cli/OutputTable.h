@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+class QJsonDocument;
+
+namespace cli {
+
+// A result as printed: the columns' names and the rows' cells.
+struct Table
+{
+    QStringList headers;
+    QList<QStringList> rows;
+};
+
+// Columns padded to their widest cell, two spaces apart, a header line first.
+QString formatTable(const Table &table);
+// RFC 4180: a header line, then a line per row; a cell holding a comma, quote or line break is quoted.
+QString formatCsv(const Table &table);
+// Indented JSON with a final line break.
+QString formatJson(const QJsonDocument &document);
+
+} // namespace cli

@@ -1,0 +1,202 @@
+// adapters and search: the window's address list and its search, printed.
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QThread>
+
+#include "CommandParser.h"
+#include "Commands.h"
+#include "DeviceRecord.h"
+#include "Interrupt.h"
+#include "OutputTable.h"
+#include "SearchUtils.h"
+
+namespace cli {
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("cli", text);
+}
+
+struct FoundDevice
+{
+    QString ip;
+    QString type;
+    QString mac;
+    bool listed = true; // in the window's list; false: an answer its merge drops
+    int sharing = 1;    // devices answering from this address
+};
+
+// The window's list, and with all also every private answer it drops, marked where devices share an address.
+QList<FoundDevice> describe(const QStringList &listed, const QStringList &dropped, const QStringList &privateAnswers,
+                            bool all)
+{
+    // Devices per address, told apart by their MAC (each private answer is one device).
+    QHash<QString, QSet<QString>> macsAt;
+    QHash<QString, int> answersAt;
+    for (const QString &answer : privateAnswers) {
+        const QString ip = valueAfterKey(answer, QStringLiteral("IP="));
+        macsAt[ip].insert(valueAfterKey(answer, QStringLiteral("MAC=")));
+        ++answersAt[ip];
+    }
+    auto sharingAt = [&](const QString &ip) { return qMax(1, macsAt.value(ip).size()); };
+
+    QList<FoundDevice> devices;
+    for (const QString &text : listed) {
+        FoundDevice device;
+        device.ip = valueAfterKey(text, QStringLiteral("IP="));
+        device.type = valueAfterKey(text, QStringLiteral("Platform-Message="));
+        device.mac = valueAfterKey(text, QStringLiteral("MAC="));
+        device.sharing = sharingAt(device.ip);
+        // A listed device's MAC is known when exactly one device answered from its address.
+        if (device.mac.isEmpty() && answersAt.value(device.ip) == 1)
+            device.mac = *macsAt.value(device.ip).cbegin();
+        devices.append(device);
+    }
+    if (all) {
+        for (const QString &answer : dropped) {
+            FoundDevice device;
+            device.ip = valueAfterKey(answer, QStringLiteral("IP="));
+            device.type = valueAfterKey(answer, QStringLiteral("Platform-Message="));
+            device.mac = valueAfterKey(answer, QStringLiteral("MAC="));
+            device.listed = false;
+            device.sharing = sharingAt(device.ip);
+            devices.append(device);
+        }
+    }
+    return devices;
+}
+
+Table searchTable(const QList<FoundDevice> &devices, bool all)
+{
+    Table table;
+    table.headers = all ? QStringList{QStringLiteral("ip"), QStringLiteral("type"), QStringLiteral("mac"),
+                                      QStringLiteral("source"), QStringLiteral("shared")}
+                        : QStringList{QStringLiteral("ip"), QStringLiteral("type")};
+    for (const FoundDevice &device : devices) {
+        if (!all) {
+            table.rows.append({device.ip, device.type});
+            continue;
+        }
+        table.rows.append({device.ip, device.type, device.mac,
+                           device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"),
+                           device.sharing > 1 ? QString::number(device.sharing) : QString()});
+    }
+    return table;
+}
+
+QJsonDocument searchJson(const QString &adapter, const QList<FoundDevice> &devices, bool all)
+{
+    QJsonArray list;
+    for (const FoundDevice &device : devices) {
+        QJsonObject entry{{QStringLiteral("ip"), device.ip}, {QStringLiteral("type"), device.type}};
+        if (all) {
+            entry.insert(QStringLiteral("mac"), device.mac);
+            entry.insert(QStringLiteral("source"), device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"));
+            entry.insert(QStringLiteral("shared"), device.sharing);
+        }
+        list.append(entry);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("adapter"), adapter}, {QStringLiteral("devices"), list}});
+}
+} // namespace
+
+int adaptersCommand(const QStringList &arguments, Io &io)
+{
+    CommandParser parser(QStringLiteral("adapters"), tr("Lists the local IPv4 addresses a search can start from, "
+                                                        "as the window offers them."));
+    parser.addOption(formatOption(true));
+    int status = parser.parse(arguments, io, 0, 0);
+    Format format = Format::Table;
+    if (status >= 0 || !readFormat(parser, io, true, &format, &status))
+        return status;
+    const QStringList addresses = SearchUtils::adapters();
+    Table table;
+    table.headers = QStringList{QStringLiteral("address")};
+    for (const QString &address : addresses)
+        table.rows.append({address});
+    if (format == Format::Json)
+        io.out << formatJson(QJsonDocument(QJsonArray::fromStringList(addresses)));
+    else
+        io.out << (format == Format::Csv ? formatCsv(table) : formatTable(table));
+    io.out.flush();
+    return Succeeded;
+}
+
+int searchCommand(const QStringList &arguments, Io &io)
+{
+    CommandParser parser(QStringLiteral("search"),
+                         tr("Finds the devices on the network of one local address: the WS-Discovery probe, then "
+                            "the private search, merged as the window lists them."));
+    parser.addOption({QStringLiteral("adapter"),
+                      tr("The local address to search from (default: the first of 'vantari-cli adapters')."),
+                      QStringLiteral("address")});
+    parser.addOption(formatOption(true));
+    parser.addOption({QStringLiteral("all"), tr("Also list the private answers the merge drops, with their MAC, and "
+                                                "mark devices that share one address.")});
+    int status = parser.parse(arguments, io, 0, 0);
+    Format format = Format::Table;
+    if (status >= 0 || !readFormat(parser, io, true, &format, &status))
+        return status;
+
+    const QStringList adapters = SearchUtils::adapters();
+    QString adapter = parser.options().value(QStringLiteral("adapter"));
+    if (adapter.isEmpty()) {
+        if (adapters.isEmpty()) {
+            io.err << tr("vantari-cli search: this machine has no IPv4 address to search from") << Qt::endl;
+            return SomeFailed;
+        }
+        adapter = adapters.first();
+    } else if (!isDottedAddress(adapter)) {
+        return parser.usageError(io, tr("'%1' is not an IPv4 address").arg(adapter.left(64)));
+    } else if (!adapters.contains(adapter)) {
+        return parser.usageError(io, tr("%1 is not an address of this machine (see 'vantari-cli adapters')")
+                                         .arg(adapter));
+    }
+    const bool all = parser.options().isSet(QStringLiteral("all"));
+    io.err << tr("Searching from %1 ...").arg(adapter) << Qt::endl;
+
+    // The searchers block while they listen, so they live on a thread of their own.
+    SearchUtils search;
+    QStringList listed;
+    QStringList dropped;
+    QStringList answers;
+    runWatched(
+        [&]() {
+            search.Search(adapter, 0);
+            listed = search.results();
+            dropped = search.droppedAnswers();
+            answers = search.privateAnswers();
+            search.releaseSearchers();
+        },
+        [&]() { search.requestStop(); });
+    if (interruptRequested()) {
+        io.err << tr("Search stopped.") << Qt::endl;
+        return SomeFailed;
+    }
+
+    const QList<FoundDevice> devices = describe(listed, dropped, answers, all);
+    if (format == Format::Json)
+        io.out << formatJson(searchJson(adapter, devices, all));
+    else if (format == Format::Csv)
+        io.out << formatCsv(searchTable(devices, all));
+    else
+        io.out << formatTable(searchTable(devices, all));
+    io.out.flush();
+    int shared = 0;
+    for (const FoundDevice &device : devices)
+        shared += device.listed && device.sharing > 1 ? 1 : 0;
+    io.err << QCoreApplication::translate("cli", "%n device(s) listed.", nullptr, listed.size());
+    if (shared > 0)
+        io.err << ' '
+               << QCoreApplication::translate("cli", "%n address(es) answered by several devices: see --all.",
+                                              nullptr, shared);
+    io.err << Qt::endl;
+    return Succeeded;
+}
+
+} // namespace cli

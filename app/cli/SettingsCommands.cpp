@@ -1,0 +1,311 @@
+// info, set, factory-reset, export and import: what the settings dialog and the import batch do, from a terminal.
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+#include "AddressList.h"
+#include "CommandParser.h"
+#include "Commands.h"
+#include "DeviceRecord.h"
+#include "DeviceSession.h"
+#include "ImportParams.h"
+#include "Interrupt.h"
+#include "OutputTable.h"
+#include "ParameterFile.h"
+
+namespace cli {
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("cli", text);
+}
+
+// Opens a session on a thread of its own (the waits are bounded, and Ctrl-C cuts them); false after a message.
+bool openSession(DeviceSession &session, const QString &address, Io &io)
+{
+    bool opened = false;
+    runWatched([&]() { opened = session.open(address); }, [&]() { session.control().Abort(); });
+    if (!opened)
+        io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address
+               << Qt::endl;
+    return opened;
+}
+
+// One address as the only positional argument; false after a usage message.
+bool oneAddress(CommandParser &parser, Io &io, QString *address, int *status)
+{
+    *address = parser.positional().first();
+    if (!isDottedAddress(*address)) {
+        *status = parser.usageError(io, tr("'%1' is not an IPv4 address").arg(address->left(64)));
+        return false;
+    }
+    return true;
+}
+
+QString modeName(int mode)
+{
+    return mode == 0 ? QStringLiteral("dhcp") : QStringLiteral("manual");
+}
+
+// Runs a piece of device work watched for Ctrl-C; the answer waits are cut when it comes.
+bool watched(DeviceSession &session, const std::function<bool()> &work)
+{
+    bool result = false;
+    runWatched([&]() { result = work(); }, [&]() { session.control().Abort(); });
+    return result && !interruptRequested();
+}
+} // namespace
+
+int infoCommand(const QStringList &arguments, Io &io)
+{
+    CommandParser parser(QStringLiteral("info"), tr("Shows what the settings dialog reads from a device: its "
+                                                    "network block and its information block."));
+    parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
+    parser.addOption(formatOption(false));
+    int status = parser.parse(arguments, io, 1, 1);
+    Format format = Format::Table;
+    QString address;
+    if (status >= 0 || !readFormat(parser, io, false, &format, &status) ||
+        !oneAddress(parser, io, &address, &status))
+        return status;
+
+    DeviceSession session;
+    if (!openSession(session, address, io))
+        return SomeFailed;
+    const NetworkConfigBlock &network = session.network();
+    const DeviceInfoBlock &information = session.information();
+    const QList<QPair<QString, QString>> fields = {
+        {QStringLiteral("ip"), network.address(NetworkConfigBlock::kAddress)},
+        {QStringLiteral("mask"), network.address(NetworkConfigBlock::kMask)},
+        {QStringLiteral("gateway"), network.address(NetworkConfigBlock::kGateway)},
+        {QStringLiteral("dns"), network.address(NetworkConfigBlock::kDns)},
+        {QStringLiteral("alternateDns"), network.address(NetworkConfigBlock::kAlternateDns)},
+        {QStringLiteral("mac"), network.mac()},
+        {QStringLiteral("mode"), modeName(network.mode())},
+        {QStringLiteral("name"), information.name()},
+        {QStringLiteral("serial"), information.serial()},
+        {QStringLiteral("firmware"), information.firmware()},
+    };
+    if (format == Format::Json) {
+        QJsonObject object;
+        for (const auto &field : fields)
+            object.insert(field.first, field.second);
+        io.out << formatJson(QJsonDocument(object));
+    } else {
+        Table table;
+        table.headers = QStringList{QStringLiteral("field"), QStringLiteral("value")};
+        for (const auto &field : fields)
+            table.rows.append({field.first, field.second});
+        io.out << formatTable(table);
+    }
+    io.out.flush();
+    return Succeeded;
+}
+
+int setCommand(const QStringList &arguments, Io &io)
+{
+    CommandParser parser(QStringLiteral("set"),
+                         tr("Writes a device's settings as the settings dialog's Setting does: the values not given "
+                            "stay as the device has them. The network block goes first; the serial number, name "
+                            "and account follow only when the device accepted it."));
+    parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
+    const QList<QPair<QString, QString>> addressOptions = {
+        {QStringLiteral("ip"), tr("New IPv4 address.")},
+        {QStringLiteral("mask"), tr("New subnet mask.")},
+        {QStringLiteral("gateway"), tr("New default gateway.")},
+        {QStringLiteral("dns"), tr("New preferred DNS (also written as the alternate one, as the dialog does).")},
+    };
+    for (const auto &option : addressOptions)
+        parser.addOption({option.first, option.second, QStringLiteral("address")});
+    parser.addOption({QStringLiteral("mode"), tr("Address assignment: dhcp or manual."), QStringLiteral("mode")});
+    parser.addOption({QStringLiteral("name"), tr("Device name (at most 30 bytes in UTF-8)."), QStringLiteral("text")});
+    parser.addOption(
+        {QStringLiteral("serial"), tr("Serial number (at most 16 bytes in UTF-8)."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("account"), tr("Account for the device's services (with --password)."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("password"), tr("Password of that account (with --account)."),
+                      QStringLiteral("text")});
+    int status = parser.parse(arguments, io, 1, 1);
+    QString address;
+    if (status >= 0 || !oneAddress(parser, io, &address, &status))
+        return status;
+    QCommandLineParser &options = parser.options();
+    const QStringList settable = {QStringLiteral("ip"),     QStringLiteral("mask"),    QStringLiteral("gateway"),
+                                  QStringLiteral("dns"),    QStringLiteral("mode"),    QStringLiteral("name"),
+                                  QStringLiteral("serial"), QStringLiteral("account"), QStringLiteral("password")};
+    bool anything = false;
+    for (const QString &name : settable)
+        anything = anything || options.isSet(name);
+    if (!anything)
+        return parser.usageError(io, tr("nothing to set"));
+    for (const auto &option : addressOptions) {
+        if (options.isSet(option.first) && !isDottedAddress(options.value(option.first)))
+            return parser.usageError(io, tr("--%1: '%2' is not an IPv4 address")
+                                             .arg(option.first, options.value(option.first).left(64)));
+    }
+    const QString mode = options.value(QStringLiteral("mode"));
+    if (options.isSet(QStringLiteral("mode")) && mode != QLatin1String("dhcp") && mode != QLatin1String("manual"))
+        return parser.usageError(io, tr("--mode: '%1' is neither dhcp nor manual").arg(mode.left(64)));
+    if (options.isSet(QStringLiteral("account")) != options.isSet(QStringLiteral("password")) ||
+        (options.isSet(QStringLiteral("account")) &&
+         (options.value(QStringLiteral("account")).isEmpty() || options.value(QStringLiteral("password")).isEmpty())))
+        return parser.usageError(io, tr("--account and --password go together, neither empty"));
+
+    DeviceSession session;
+    if (!openSession(session, address, io))
+        return SomeFailed;
+    DeviceSettingsForm form = session.form(address);
+    auto take = [&](const char *name, QString &field) {
+        if (options.isSet(QLatin1String(name)))
+            field = options.value(QLatin1String(name));
+    };
+    take("ip", form.ip);
+    take("mask", form.mask);
+    take("gateway", form.gateway);
+    take("dns", form.dns);
+    take("name", form.name);
+    take("serial", form.serial);
+    take("account", form.account);
+    take("password", form.password);
+    if (options.isSet(QStringLiteral("mode")))
+        form.mode = mode == QLatin1String("dhcp") ? 0 : 1;
+    const DeviceSession::Problem problem = DeviceSession::check(form);
+    if (problem != DeviceSession::Problem::None)
+        return parser.usageError(io, DeviceSession::describe(problem));
+    if (!watched(session, [&]() { return session.write(form, true); })) {
+        io.err << QCoreApplication::translate("DeviceInfo", "Setting failed") << ": " << address << Qt::endl;
+        return SomeFailed;
+    }
+    io.out << QCoreApplication::translate("DeviceInfo", "Setting success, please re-search") << Qt::endl;
+    return Succeeded;
+}
+
+int factoryResetCommand(const QStringList &arguments, Io &io)
+{
+    CommandParser parser(QStringLiteral("factory-reset"),
+                         tr("Resets a device to its factory settings as the settings dialog's Factory Reset does: "
+                            "its settings are written back as read, then the reset is asked for."));
+    parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
+    int status = parser.parse(arguments, io, 1, 1);
+    QString address;
+    if (status >= 0 || !oneAddress(parser, io, &address, &status))
+        return status;
+    DeviceSession session;
+    if (!openSession(session, address, io))
+        return SomeFailed;
+    const DeviceSettingsForm form = session.form(address);
+    const DeviceSession::Problem problem = DeviceSession::check(form);
+    if (problem != DeviceSession::Problem::None) {
+        io.err << DeviceSession::describe(problem) << ": " << address << Qt::endl;
+        return SomeFailed;
+    }
+    if (!watched(session, [&]() { return session.write(form, false); })) {
+        io.err << QCoreApplication::translate("DeviceInfo", "Setting failed") << ": " << address << Qt::endl;
+        return SomeFailed;
+    }
+    if (!watched(session, [&]() { return session.factoryReset(); })) {
+        io.err << QCoreApplication::translate("DeviceInfo", "Factory Reset failed") << ": " << address << Qt::endl;
+        return SomeFailed;
+    }
+    io.out << QCoreApplication::translate("DeviceInfo", "Factory Reset success") << Qt::endl;
+    return Succeeded;
+}
+
+int exportCommand(const QStringList &arguments, Io &io)
+{
+    CommandParser parser(QStringLiteral("export"), tr("Saves a device's parameter text to a file."));
+    parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
+    parser.addPositional(QStringLiteral("file"), tr("The file to write (replaced once the new one is complete)."));
+    int status = parser.parse(arguments, io, 2, 2);
+    QString address;
+    if (status >= 0 || !oneAddress(parser, io, &address, &status))
+        return status;
+    const QString path = parser.positional().at(1);
+    DeviceSession session;
+    if (!openSession(session, address, io))
+        return SomeFailed;
+    QByteArray content;
+    if (!watched(session, [&]() { return session.readParameters(&content); })) {
+        io.err << tr("%1 did not send its parameters").arg(address) << Qt::endl;
+        return SomeFailed;
+    }
+    QString error;
+    if (!parameterfile::save(path, content, &error)) {
+        io.err << QCoreApplication::translate("DeviceInfo", "Save error") << ": " << path << ": " << error
+               << Qt::endl;
+        return SomeFailed;
+    }
+    io.out << tr("Saved %1 bytes of parameters from %2 to %3").arg(content.size()).arg(address, path) << Qt::endl;
+    return Succeeded;
+}
+
+int importCommand(const QStringList &arguments, Io &io)
+{
+    CommandParser parser(QStringLiteral("import"),
+                         tr("Sends a parameter file to every device named, as the window's import does."));
+    parser.addPositional(QStringLiteral("file"), tr("The parameter file (text, at most 32767 bytes)."));
+    parser.addPositional(QStringLiteral("addresses"), tr("Device addresses; '-' reads them from standard input, "
+                                                         "'@file' from a file, one per line."),
+                         QStringLiteral("address..."));
+    parser.addOption(formatOption(false));
+    int status = parser.parse(arguments, io, 2);
+    Format format = Format::Table;
+    if (status >= 0 || !readFormat(parser, io, false, &format, &status))
+        return status;
+    QStringList addresses;
+    QString error;
+    if (!readAddresses(parser.positional().mid(1), &addresses, &error))
+        return parser.usageError(io, error);
+    if (addresses.isEmpty())
+        return parser.usageError(io, tr("no device address given"));
+    const QString path = parser.positional().first();
+    QString parameters;
+    const parameterfile::Result read = parameterfile::read(path, &parameters);
+    if (read != parameterfile::Result::Ok)
+        return parser.usageError(io, tr("%1: %2").arg(path, parameterfile::describe(read)));
+
+    QVector<int> results(addresses.size(), 0);
+    int pending = addresses.size();
+    std::vector<std::unique_ptr<ImportParams>> workers;
+    for (int index = 0; index < addresses.size(); ++index) {
+        workers.emplace_back(new ImportParams(addresses.at(index), parameters));
+        ImportParams *worker = workers.back().get();
+        worker->setIndex(index);
+        QObject::connect(worker, &ImportParams::updateFinishByIndex, worker, [&](int row, int state) {
+            results[row] = state;
+            --pending;
+        }, Qt::QueuedConnection);
+        worker->start();
+    }
+    // An import is one short command per device: Ctrl-C lets the ones under way end.
+    waitWatched([&]() { return pending == 0; }, [&]() {
+        io.err << tr("Stopping: waiting for the devices under way to answer ...") << Qt::endl;
+    });
+    for (auto &worker : workers)
+        worker->wait();
+
+    int failed = 0;
+    Table table;
+    table.headers = QStringList{QStringLiteral("ip"), QStringLiteral("result")};
+    QJsonArray list;
+    for (int index = 0; index < addresses.size(); ++index) {
+        const bool ok = results.at(index) == 1;
+        failed += ok ? 0 : 1;
+        const QString result = ok ? QStringLiteral("imported") : QStringLiteral("failed");
+        table.rows.append({addresses.at(index), result});
+        list.append(QJsonObject{{QStringLiteral("ip"), addresses.at(index)}, {QStringLiteral("result"), result}});
+    }
+    io.out << (format == Format::Json
+                   ? formatJson(QJsonDocument(QJsonObject{{QStringLiteral("file"), path},
+                                                          {QStringLiteral("devices"), list}}))
+                   : formatTable(table));
+    io.out.flush();
+    io.err << tr("%1 imported, %2 failed.").arg(addresses.size() - failed).arg(failed) << Qt::endl;
+    return failed ? SomeFailed : Succeeded;
+}
+
+} // namespace cli
