@@ -59,13 +59,13 @@ int backupCommand(const QStringList &arguments, Io &io)
     const QString partial = parameterfile::partialName(path);
 
     BackupFireware backup(address, partial);
+    // Off a terminal: the first block, then a line a second.
     QElapsedTimer sinceLine;
-    sinceLine.start();
     QObject::connect(&backup, &BackupFireware::progress, &backup, [&](qint64 bytes) {
         if (io.terminal) {
             io.err << QStringLiteral("\r\x1b[2K") << tr("%1: %2 bytes received").arg(address).arg(bytes) << Qt::flush;
-        } else if (sinceLine.elapsed() >= kPlainLineEveryMs) {
-            sinceLine.restart();
+        } else if (!sinceLine.isValid() || sinceLine.elapsed() >= kPlainLineEveryMs) {
+            sinceLine.start();
             io.err << tr("%1: %2 bytes received").arg(address).arg(bytes) << Qt::endl;
         }
     }, Qt::QueuedConnection);

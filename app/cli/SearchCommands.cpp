@@ -31,7 +31,8 @@ struct FoundDevice
     int sharing = 1;    // devices answering from this address
 };
 
-// The window's list, and with all also every private answer it drops, marked where devices share an address.
+// The window's list, and with all also every device whose private answer it drops, marked where devices share an
+// address.
 QList<FoundDevice> describe(const QStringList &listed, const QStringList &dropped, const QStringList &privateAnswers,
                             bool all)
 {
@@ -58,9 +59,17 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
         devices.append(device);
     }
     if (all) {
+        QSet<QString> listedAddresses;
+        for (const FoundDevice &device : qAsConst(devices))
+            listedAddresses.insert(device.ip);
         for (const QString &answer : dropped) {
             FoundDevice device;
             device.ip = valueAfterKey(answer, QStringLiteral("IP="));
+            // The listed device's own answer (alone at its address) is already its row, with this MAC. Other
+            // dropped answers are other devices: sharing the address, or dropped because their address is part
+            // of a listed one (the merge compares text).
+            if (listedAddresses.contains(device.ip) && sharingAt(device.ip) == 1)
+                continue;
             device.type = valueAfterKey(answer, QStringLiteral("Platform-Message="));
             device.mac = valueAfterKey(answer, QStringLiteral("MAC="));
             device.listed = false;
