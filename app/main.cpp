@@ -1,10 +1,12 @@
 #include <QApplication>
 
+#include "LogOutput.h"
 #include "Vantari.h"
 #include "VantariResources.h"
 
 int main(int argc, char *argv[])
 {
+    installStderrLog(true);
     initVantariResources();
     QApplication app(argc, argv);
     int exitCode = 0;

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-// The few socket and adapter calls the searchers need from the operating system, in one place
-// (POSIX sockets and getifaddrs here).
+// The few socket and adapter calls the searchers need from the operating system, in one place. Two
+// implementations, chosen when building: POSIX sockets and getifaddrs (PlatformSocketPosix.cpp), Winsock 2 and
+// the IP Helper (PlatformSocketWin.cpp).
 namespace platform {
 
-using SocketHandle = int;
+// Wide enough for a Winsock SOCKET; a POSIX descriptor fits too.
+using SocketHandle = qintptr;
 constexpr SocketHandle kInvalidSocket = -1;
 
 // The socket library's start and end; reference counted, as the platform's own calls are.
@@ -25,7 +27,8 @@ QString adapterOwning(quint32 networkOrder);
 SocketHandle openUdpSocket();
 void closeSocket(SocketHandle socket);
 bool setReuseAddress(SocketHandle socket);
-// Restricts the socket to one adapter: it then receives only what arrives there.
+// Restricts the socket to one adapter: it then receives only what arrives there. (Windows has no such call: there
+// the membership joinGroup takes on the adapter's address is what holds the socket to it.)
 bool bindToAdapter(SocketHandle socket, const QString &adapter);
 bool bindTo(SocketHandle socket, quint32 networkOrderAddress, quint16 port);
 bool setMulticastLoop(SocketHandle socket, bool on);

@@ -113,7 +113,7 @@ int UpgradeThread::upgrade(ProtocolControl &control)
         emit upgradeProgress(m_index, Sending, percent);
     });
     emit upgradeProgress(m_index, Sending, 0);
-    const int uploaded = control.UpdateSystem(m_firmwarePath.toLocal8Bit().constData());
+    const int uploaded = control.UpdateSystem(m_firmwarePath.toUtf8().constData());
     control.SetUploadProgress(nullptr);
     if (m_stopped)
         return conclude(0, uploaded < 0 ? QStringLiteral("upload cut: the device keeps its old image")

@@ -53,10 +53,11 @@ public:
     using UploadProgress = std::function<void(uint64_t sent, uint64_t total)>;
     void SetUploadProgress(UploadProgress progress);
 
-    // Uploads a firmware image file (path in the local 8-bit encoding) to the logged-in device, streaming it from
-    // disk, and waits for the device's verdict on the whole image. 0 accepted (the device installs it and
-    // reboots); -1 not connected; -2 file missing, unreadable or empty; -3 upload refused by the device;
-    // -4 transfer failed; -5 image rejected by the device after its check or no verdict in time.
+    // Uploads a firmware image file to the logged-in device, streaming it from disk, and waits for the device's
+    // verdict on the whole image. 0 accepted (the device installs it and reboots); -1 not connected; -2 file
+    // missing, unreadable or empty; -3 upload refused by the device; -4 transfer failed; -5 image rejected by the
+    // device after its check or no verdict in time. The path is UTF-8: on Linux the local 8-bit encoding; on
+    // Windows any name opens (bytes that are not UTF-8 are read in the ANSI code page).
     int UpdateSystem(const char *firmwarePath);
 
     // The device's verdict of the last exchange: its status byte, 0 when no answer arrived.

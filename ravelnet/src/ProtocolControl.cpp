@@ -1,14 +1,11 @@
 #include "ProtocolControl.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
+#include "LocalFile.h"
 #include "TcpLink.h"
 #include "WireFormat.h"
 
@@ -16,7 +13,7 @@ using namespace ravelnet;
 
 struct ProtocolControl::Connection
 {
-    int fd = -1;
+    tcp::Socket fd = tcp::kNoSocket;
     tcp::AbortFlag aborted{false};
     UploadProgress progress;
 
@@ -117,7 +114,7 @@ int ProtocolControl::SendAndRecvProtocolPacket(unsigned char command, const void
                                                void *reply, int replyLength)
 {
     replyStatus = 0;
-    if (connection->fd < 0 || payloadLength < 0 || payloadLength > wire::kMaxPayload ||
+    if (connection->fd == tcp::kNoSocket || payloadLength < 0 || payloadLength > wire::kMaxPayload ||
         (payloadLength > 0 && !payload) || replyLength < -1 || replyLength > wire::kMaxPayload ||
         (replyLength != 0 && !reply))
         return -1;
@@ -172,25 +169,18 @@ void ProtocolControl::SetUploadProgress(UploadProgress progress)
 int ProtocolControl::UpdateSystem(const char *firmwarePath)
 {
     replyStatus = 0;
-    if (connection->fd < 0)
+    if (connection->fd == tcp::kNoSocket)
         return -1;
-    const int file = firmwarePath ? ::open(firmwarePath, O_RDONLY | O_CLOEXEC) : -1;
-    struct stat info
-    {};
-    if (file < 0 || ::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-        if (file >= 0)
-            ::close(file);
+    LocalFile file;
+    if (!file.open(firmwarePath) || file.size() <= 0)
         return -2;
-    }
-    const uint64_t size = uint64_t(info.st_size);
+    const uint64_t size = uint64_t(file.size());
 
     uint8_t announce[8];
     wire::putLe64(announce, size);
     const int begin = SendAndRecvProtocolPacket(wire::kCommandUpgradeBegin, announce, sizeof announce, nullptr, 0);
-    if (begin < 0 || replyStatus != wire::kStatusAccepted) {
-        ::close(file);
+    if (begin < 0 || replyStatus != wire::kStatusAccepted)
         return begin < 0 ? -4 : -3;
-    }
 
     // The image goes out block by block as it is read; only one block is ever held in memory.
     std::vector<uint8_t> block(static_cast<size_t>(wire::kMaxPayload));
@@ -199,9 +189,7 @@ int ProtocolControl::UpdateSystem(const char *firmwarePath)
     int result = 0;
     while (sent < size && result == 0) {
         const size_t want = size_t(std::min<uint64_t>(block.size(), size - sent));
-        ssize_t got = ::read(file, block.data(), want);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const int64_t got = file.read(block.data(), want);
         if (got <= 0) {
             result = -2; // the file shrank or failed while being read
             break;
@@ -215,7 +203,6 @@ int ProtocolControl::UpdateSystem(const char *firmwarePath)
         else if (connection->progress)
             connection->progress(sent, size);
     }
-    ::close(file);
     if (result != 0) {
         connection->close();
         return result;

@@ -3,9 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
-// The few POSIX socket calls the control client needs, each bounded by a timeout.
+// The few socket calls the control client needs, each bounded by a timeout. Two implementations, chosen when
+// building: POSIX sockets (TcpLinkPosix.cpp) and Winsock 2 (TcpLinkWin.cpp).
 namespace ravelnet::tcp {
+
+// A POSIX descriptor or a Winsock SOCKET; kNoSocket when there is none.
+using Socket = std::intptr_t;
+constexpr Socket kNoSocket = -1;
 
 enum class Io
 {
@@ -25,16 +31,16 @@ Clock::time_point deadlineAfter(int ms);
 
 // 0 connected (fd set, non-blocking); -1 bad address or port; -2 refused; -3 timed out or aborted;
 // -4 other error.
-int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd, const AbortFlag *abort = nullptr);
+int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, const AbortFlag *abort = nullptr);
 
 // Sends two buffers as one write where possible (header and payload), waiting at most timeoutMs for the peer to
 // take each part of them.
-Io sendAll(int fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs,
+Io sendAll(Socket fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs,
            const AbortFlag *abort = nullptr);
 
 // Reads exactly length bytes before the deadline.
-Io recvExact(int fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort = nullptr);
+Io recvExact(Socket fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort = nullptr);
 
-void closeSocket(int &fd);
+void closeSocket(Socket &fd);
 
 } // namespace ravelnet::tcp

@@ -357,7 +357,7 @@ void TestProtocolControl::uploadRebootAndReturn()
 
     ProtocolControl control;
     QCOMPARE(loginTo(control, kUpgrade), 0);
-    QCOMPARE(control.UpdateSystem(path.toLocal8Bit().constData()), 0);
+    QCOMPARE(control.UpdateSystem(path.toUtf8().constData()), 0);
     QCOMPARE(int(control.replyStatus), 1);
     control.CleanConnect();
     QTRY_COMPARE_WITH_TIMEOUT(fleet->state(kUpgrade).value("lastUpgradeSize").toDouble(), double(image.size()), 2000);
@@ -407,7 +407,7 @@ void TestProtocolControl::uploadFailures()
         QCOMPARE(control.LoginRemoteServer("admin", "52730419"), 0);
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(control.UpdateSystem(path.toLocal8Bit().constData()), expected);
+    QCOMPARE(control.UpdateSystem(path.toUtf8().constData()), expected);
     QVERIFY(timer.elapsed() < 5000);
 }
 

@@ -31,13 +31,13 @@ bool aborted(const AbortFlag *abort)
 }
 
 // Waits for events on fd until the deadline; false on time-out, abort or error.
-bool waitFor(int fd, short events, Clock::time_point deadline, const AbortFlag *abort)
+bool waitFor(Socket fd, short events, Clock::time_point deadline, const AbortFlag *abort)
 {
     for (;;) {
         if (aborted(abort))
             return false;
         const int left = remainingMs(deadline);
-        pollfd p{fd, events, 0};
+        pollfd p{int(fd), events, 0};
         const int n = ::poll(&p, 1, abort ? std::min(left, kAbortSliceMs) : left);
         if (n > 0)
             return true;
@@ -55,9 +55,9 @@ Clock::time_point deadlineAfter(int ms)
     return Clock::now() + std::chrono::milliseconds(ms);
 }
 
-int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd, const AbortFlag *abort)
+int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, const AbortFlag *abort)
 {
-    *fd = -1;
+    *fd = kNoSocket;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     if (!host || port <= 0 || port > 65535 || ::inet_pton(AF_INET, host, &address.sin_addr) != 1)
@@ -101,7 +101,7 @@ int connectWithTimeout(const char *host, int port, int timeoutMs, int *fd, const
     return 0;
 }
 
-Io sendAll(int fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs,
+Io sendAll(Socket fd, const void *first, size_t firstLength, const void *second, size_t secondLength, int timeoutMs,
            const AbortFlag *abort)
 {
     iovec parts[2] = {{const_cast<void *>(first), firstLength}, {const_cast<void *>(second), secondLength}};
@@ -112,7 +112,7 @@ Io sendAll(int fd, const void *first, size_t firstLength, const void *second, si
         msghdr message{};
         message.msg_iov = parts + index;
         message.msg_iovlen = size_t(2 - index);
-        const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        const ssize_t sent = ::sendmsg(int(fd), &message, MSG_NOSIGNAL);
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
@@ -135,12 +135,12 @@ Io sendAll(int fd, const void *first, size_t firstLength, const void *second, si
     return Io::Ok;
 }
 
-Io recvExact(int fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort)
+Io recvExact(Socket fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort)
 {
     auto *at = static_cast<char *>(buffer);
     size_t got = 0;
     while (got < length) {
-        const ssize_t n = ::recv(fd, at + got, length - got, 0);
+        const ssize_t n = ::recv(int(fd), at + got, length - got, 0);
         if (n > 0) {
             got += size_t(n);
             continue;
@@ -157,11 +157,11 @@ Io recvExact(int fd, void *buffer, size_t length, Clock::time_point deadline, co
     return Io::Ok;
 }
 
-void closeSocket(int &fd)
+void closeSocket(Socket &fd)
 {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
+    if (fd != kNoSocket)
+        ::close(int(fd));
+    fd = kNoSocket;
 }
 
 } // namespace ravelnet::tcp

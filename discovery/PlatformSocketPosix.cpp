@@ -90,19 +90,19 @@ SocketHandle openUdpSocket()
 void closeSocket(SocketHandle socket)
 {
     if (socket != kInvalidSocket)
-        ::close(socket);
+        ::close(int(socket));
 }
 
 bool setReuseAddress(SocketHandle socket)
 {
     const int one = 1;
-    return ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0;
+    return ::setsockopt(int(socket), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0;
 }
 
 bool bindToAdapter(SocketHandle socket, const QString &adapter)
 {
     const QByteArray name = adapter.toLocal8Bit();
-    return ::setsockopt(socket, SOL_SOCKET, SO_BINDTODEVICE, name.constData(), socklen_t(name.size())) == 0;
+    return ::setsockopt(int(socket), SOL_SOCKET, SO_BINDTODEVICE, name.constData(), socklen_t(name.size())) == 0;
 }
 
 bool bindTo(SocketHandle socket, quint32 networkOrderAddress, quint16 port)
@@ -111,25 +111,25 @@ bool bindTo(SocketHandle socket, quint32 networkOrderAddress, quint16 port)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = networkOrderAddress;
     address.sin_port = htons(port);
-    return ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    return ::bind(int(socket), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
 }
 
 bool setMulticastLoop(SocketHandle socket, bool on)
 {
     const unsigned char value = on ? 1 : 0;
-    return ::setsockopt(socket, IPPROTO_IP, IP_MULTICAST_LOOP, &value, sizeof value) == 0;
+    return ::setsockopt(int(socket), IPPROTO_IP, IP_MULTICAST_LOOP, &value, sizeof value) == 0;
 }
 
 bool setMulticastAll(SocketHandle socket, bool on)
 {
     const int value = on ? 1 : 0;
-    return ::setsockopt(socket, IPPROTO_IP, IP_MULTICAST_ALL, &value, sizeof value) == 0;
+    return ::setsockopt(int(socket), IPPROTO_IP, IP_MULTICAST_ALL, &value, sizeof value) == 0;
 }
 
 bool setMulticastInterface(SocketHandle socket, quint32 localNetworkOrder)
 {
     in_addr local{localNetworkOrder};
-    return ::setsockopt(socket, IPPROTO_IP, IP_MULTICAST_IF, &local, sizeof local) == 0;
+    return ::setsockopt(int(socket), IPPROTO_IP, IP_MULTICAST_IF, &local, sizeof local) == 0;
 }
 
 bool joinGroup(SocketHandle socket, quint32 groupNetworkOrder, quint32 localNetworkOrder)
@@ -137,21 +137,21 @@ bool joinGroup(SocketHandle socket, quint32 groupNetworkOrder, quint32 localNetw
     ip_mreq request{};
     request.imr_multiaddr.s_addr = groupNetworkOrder;
     request.imr_interface.s_addr = localNetworkOrder;
-    return ::setsockopt(socket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0;
+    return ::setsockopt(int(socket), IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0;
 }
 
 void setReceiveBuffer(SocketHandle socket, int bytes)
 {
     // The forced form passes the system's ceiling when the process is allowed to; otherwise the ordinary one.
-    if (::setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
-        ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    if (::setsockopt(int(socket), SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+        ::setsockopt(int(socket), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
 }
 
 int receiveBufferSize(SocketHandle socket)
 {
     int bytes = 0;
     socklen_t size = sizeof bytes;
-    return ::getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, &size) == 0 ? bytes : -1;
+    return ::getsockopt(int(socket), SOL_SOCKET, SO_RCVBUF, &bytes, &size) == 0 ? bytes : -1;
 }
 
 bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAddress, quint16 port)
@@ -162,7 +162,7 @@ bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAdd
     address.sin_port = htons(port);
     ssize_t sent;
     do {
-        sent = ::sendto(socket, data.constData(), size_t(data.size()), 0, reinterpret_cast<const sockaddr *>(&address),
+        sent = ::sendto(int(socket), data.constData(), size_t(data.size()), 0, reinterpret_cast<const sockaddr *>(&address),
                         sizeof address);
     } while (sent < 0 && errno == EINTR);
     return sent == data.size();

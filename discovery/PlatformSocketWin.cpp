@@ -1,0 +1,202 @@
+#include "PlatformSocket.h"
+
+// winsock2.h before windows.h (which iphlpapi.h pulls in), or the old winsock.h gets in first.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+
+#include <QByteArray>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+std::mutex startLock;
+int started = 0;
+
+SOCKET native(SocketHandle socket)
+{
+    return SOCKET(socket);
+}
+} // namespace
+
+bool startSockets()
+{
+    std::lock_guard<std::mutex> lock(startLock);
+    if (started > 0) {
+        ++started;
+        return true;
+    }
+    WSADATA data{};
+    if (::WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        return false;
+    ++started;
+    return true;
+}
+
+void stopSockets()
+{
+    std::lock_guard<std::mutex> lock(startLock);
+    if (started > 0 && --started == 0)
+        ::WSACleanup();
+}
+
+bool parseIPv4(const QString &text, quint32 *networkOrder)
+{
+    // inet_addr takes forms such as "10.1" and "0x0a.1"; only the four dotted decimals are an address here.
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int value = part.toInt(&ok, 10);
+        if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255 || part.startsWith(QLatin1Char('+')) ||
+            part.startsWith(QLatin1Char('-')))
+            return false;
+    }
+    *networkOrder = ::inet_addr(text.toLatin1().constData());
+    return true;
+}
+
+namespace {
+// Every adapter's IPv4 addresses as the IP Helper lists them: adapter name, dotted address.
+template <typename Visit>
+void forEachIPv4(Visit visit)
+{
+    ULONG size = 16 * 1024;
+    std::vector<unsigned char> buffer;
+    ULONG result = ERROR_BUFFER_OVERFLOW;
+    // The list may grow between the two calls; a few tries settle it.
+    for (int attempt = 0; attempt < 4 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
+        buffer.resize(size);
+        result = ::GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO *>(buffer.data()), &size);
+    }
+    if (result != NO_ERROR)
+        return;
+    for (auto *adapter = reinterpret_cast<IP_ADAPTER_INFO *>(buffer.data()); adapter; adapter = adapter->Next) {
+        for (IP_ADDR_STRING *entry = &adapter->IpAddressList; entry; entry = entry->Next) {
+            const QString address =
+                QString::fromLatin1(entry->IpAddress.String, int(qstrnlen(entry->IpAddress.String, 16)));
+            if (address.isEmpty() || address.startsWith(QLatin1String("127.")))
+                continue;
+            if (!visit(QString::fromLatin1(adapter->AdapterName), address))
+                return;
+        }
+    }
+}
+} // namespace
+
+QStringList adapterAddresses()
+{
+    QStringList addresses;
+    forEachIPv4([&addresses](const QString &, const QString &address) {
+        addresses.append(address);
+        return true;
+    });
+    return addresses;
+}
+
+QString adapterOwning(quint32 networkOrder)
+{
+    QString owner;
+    forEachIPv4([&owner, networkOrder](const QString &name, const QString &address) {
+        quint32 parsed = 0;
+        if (!parseIPv4(address, &parsed) || parsed != networkOrder)
+            return true;
+        owner = name;
+        return false;
+    });
+    return owner;
+}
+
+SocketHandle openUdpSocket()
+{
+    const SOCKET s = ::WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0,
+                                  WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    return s == INVALID_SOCKET ? kInvalidSocket : SocketHandle(s);
+}
+
+void closeSocket(SocketHandle socket)
+{
+    if (socket != kInvalidSocket)
+        ::closesocket(native(socket));
+}
+
+bool setReuseAddress(SocketHandle socket)
+{
+    const BOOL one = TRUE;
+    return ::setsockopt(native(socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char *>(&one), sizeof one) ==
+           0;
+}
+
+bool bindToAdapter(SocketHandle, const QString &)
+{
+    // Nothing to do: the group membership taken on the adapter's address holds the socket to that adapter.
+    return true;
+}
+
+bool bindTo(SocketHandle socket, quint32 networkOrderAddress, quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = networkOrderAddress;
+    address.sin_port = ::htons(port);
+    return ::bind(native(socket), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+}
+
+bool setMulticastLoop(SocketHandle socket, bool on)
+{
+    const DWORD value = on ? 1 : 0;
+    return ::setsockopt(native(socket), IPPROTO_IP, IP_MULTICAST_LOOP, reinterpret_cast<const char *>(&value),
+                        sizeof value) == 0;
+}
+
+bool setMulticastAll(SocketHandle, bool)
+{
+    // Windows delivers to a socket only the groups it joined itself.
+    return true;
+}
+
+bool setMulticastInterface(SocketHandle socket, quint32 localNetworkOrder)
+{
+    in_addr local{};
+    local.s_addr = localNetworkOrder;
+    return ::setsockopt(native(socket), IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char *>(&local),
+                        sizeof local) == 0;
+}
+
+bool joinGroup(SocketHandle socket, quint32 groupNetworkOrder, quint32 localNetworkOrder)
+{
+    ip_mreq request{};
+    request.imr_multiaddr.s_addr = groupNetworkOrder;
+    request.imr_interface.s_addr = localNetworkOrder;
+    return ::setsockopt(native(socket), IPPROTO_IP, IP_ADD_MEMBERSHIP, reinterpret_cast<const char *>(&request),
+                        sizeof request) == 0;
+}
+
+void setReceiveBuffer(SocketHandle socket, int bytes)
+{
+    ::setsockopt(native(socket), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char *>(&bytes), sizeof bytes);
+}
+
+int receiveBufferSize(SocketHandle socket)
+{
+    int bytes = 0;
+    int size = sizeof bytes;
+    return ::getsockopt(native(socket), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char *>(&bytes), &size) == 0 ? bytes
+                                                                                                           : -1;
+}
+
+bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAddress, quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = networkOrderAddress;
+    address.sin_port = ::htons(port);
+    const int sent = ::sendto(native(socket), data.constData(), data.size(), 0,
+                              reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    return sent == data.size();
+}
+
+} // namespace platform
