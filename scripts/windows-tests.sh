@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (scripts/build-windows.sh) and runs the Windows build's unit and GUI tests under Wine
+# (Qt's minimal platform), inside a lab of their own with a Wine prefix of their own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/build-windows.sh
+./scripts/netlab run -- bash -c '
+    export VANTARI_WINEPREFIX=$(mktemp -d /tmp/vantari-wine.XXXXXX)/prefix
+    scripts/wine-run --init
+    status=0
+    ctest --test-dir build-win -j2 --output-on-failure || status=$?
+    scripts/wine-run --stop
+    rmdir "$(dirname "$VANTARI_WINEPREFIX")"
+    exit $status'
