@@ -40,5 +40,10 @@ bool joinGroup(SocketHandle socket, quint32 groupNetworkOrder, quint32 localNetw
 void setReceiveBuffer(SocketHandle socket, int bytes);
 int receiveBufferSize(SocketHandle socket);
 bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAddress, quint16 port);
+// Takes one datagram that has arrived, without waiting; false when none is there. A datagram can be at most
+// 65535 bytes, and is taken whole.
+bool receiveDatagram(SocketHandle socket, QByteArray *datagram);
+// The local port the socket is bound to; 0 when it is not bound.
+quint16 localPort(SocketHandle socket);
 
 } // namespace platform

@@ -83,7 +83,7 @@ QString adapterOwning(quint32 networkOrder)
 
 SocketHandle openUdpSocket()
 {
-    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_UDP);
     return s >= 0 ? s : kInvalidSocket;
 }
 
@@ -166,6 +166,32 @@ bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAdd
                         sizeof address);
     } while (sent < 0 && errno == EINTR);
     return sent == data.size();
+}
+
+bool receiveDatagram(SocketHandle socket, QByteArray *datagram)
+{
+    constexpr int kLargest = 65536;
+    datagram->resize(kLargest);
+    for (;;) {
+        const ssize_t got = ::recv(int(socket), datagram->data(), kLargest, MSG_DONTWAIT);
+        if (got >= 0) {
+            datagram->resize(int(got));
+            return true;
+        }
+        if (errno != EINTR) {
+            datagram->clear();
+            return false;
+        }
+    }
+}
+
+quint16 localPort(SocketHandle socket)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(int(socket), reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        return 0;
+    return ntohs(address.sin_port);
 }
 
 } // namespace platform

@@ -114,7 +114,12 @@ SocketHandle openUdpSocket()
 {
     const SOCKET s = ::WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0,
                                   WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-    return s == INVALID_SOCKET ? kInvalidSocket : SocketHandle(s);
+    if (s == INVALID_SOCKET)
+        return kInvalidSocket;
+    // Reads never wait: the listening window looks for datagrams itself.
+    u_long nonBlocking = 1;
+    ::ioctlsocket(s, FIONBIO, &nonBlocking);
+    return SocketHandle(s);
 }
 
 void closeSocket(SocketHandle socket)
@@ -197,6 +202,35 @@ bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAdd
     const int sent = ::sendto(native(socket), data.constData(), data.size(), 0,
                               reinterpret_cast<const sockaddr *>(&address), sizeof address);
     return sent == data.size();
+}
+
+bool receiveDatagram(SocketHandle socket, QByteArray *datagram)
+{
+    constexpr int kLargest = 65536;
+    datagram->resize(kLargest);
+    // Windows reports an ICMP "port unreachable" for an earlier send as an error of the next read; such errors
+    // belong to no datagram and are passed over.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int got = ::recv(native(socket), datagram->data(), kLargest, 0);
+        if (got >= 0) {
+            datagram->resize(got);
+            return true;
+        }
+        const int error = ::WSAGetLastError();
+        if (error != WSAECONNRESET && error != WSAENETRESET)
+            break;
+    }
+    datagram->clear();
+    return false;
+}
+
+quint16 localPort(SocketHandle socket)
+{
+    sockaddr_in address{};
+    int size = sizeof address;
+    if (::getsockname(native(socket), reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        return 0;
+    return ::ntohs(address.sin_port);
 }
 
 } // namespace platform

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QUdpSocket>
 
 UdpCast::UdpCast()
 {
@@ -34,13 +33,13 @@ int UdpCast::rebind(const QString &localAddress)
     return open();
 }
 
+quint16 UdpCast::localPort() const
+{
+    return m_socket == platform::kInvalidSocket ? 0 : platform::localPort(m_socket);
+}
+
 void UdpCast::close()
 {
-    if (m_reader) {
-        delete m_reader; // closes the descriptor it owns
-        m_reader = nullptr;
-        m_socket = platform::kInvalidSocket;
-    }
     platform::closeSocket(m_socket);
     m_socket = platform::kInvalidSocket;
 }
@@ -84,14 +83,6 @@ int UdpCast::open()
         close();
         return -1;
     }
-
-    m_reader = new QUdpSocket;
-    if (!m_reader->setSocketDescriptor(m_socket, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
-        delete m_reader;
-        m_reader = nullptr;
-        close();
-        return -1;
-    }
     return 0;
 }
 
@@ -132,13 +123,11 @@ void UdpCast::listen(int quietMs, const std::function<bool()> &stop,
             qDebug() << "UdpCast: listening window closed after" << window.elapsed() << "ms of steady traffic";
             break;
         }
-        while (m_reader && m_reader->hasPendingDatagrams() && !stop() && window.elapsed() < kMaxWindowMs) {
-            QByteArray datagram(int(qMax<qint64>(m_reader->pendingDatagramSize(), 0)), '\0');
-            const qint64 read = m_reader->readDatagram(datagram.data(), datagram.size());
-            if (read > 0) {
-                datagram.truncate(int(read));
+        QByteArray datagram;
+        while (m_socket != platform::kInvalidSocket && !stop() && window.elapsed() < kMaxWindowMs &&
+               platform::receiveDatagram(m_socket, &datagram)) {
+            if (!datagram.isEmpty())
                 handle(datagram);
-            }
             // Any datagram keeps the window open, whatever it held, counted from when its handling ended: a
             // slow answer must not eat the time a later device has to answer in.
             quiet.restart();

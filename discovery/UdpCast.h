@@ -7,7 +7,6 @@
 
 #include "PlatformSocket.h"
 
-class QUdpSocket;
 
 // The datagram socket a searcher multicasts its request through and reads the answers from, tied to the
 // adapter that owns the chosen local address.
@@ -26,7 +25,9 @@ public:
     int rebind(const QString &localAddress);
     // One datagram to the group; nothing without an open socket.
     void send(const QByteArray &data);
-    QUdpSocket *reader() const { return m_reader; }
+    // The open socket (kInvalidSocket when none) and the port it is bound to.
+    platform::SocketHandle handle() const { return m_socket; }
+    quint16 localPort() const;
 
     // Work a datagram's handler started that may still be running when the handler returns (queries on other
     // threads): its end counts as activity, and the window stays open while any of it is unfinished.
@@ -58,5 +59,4 @@ private:
     int m_bindMode = 0;
     QString m_localAddress;
     platform::SocketHandle m_socket = platform::kInvalidSocket;
-    QUdpSocket *m_reader = nullptr;
 };

@@ -2,7 +2,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
-#include <QUdpSocket>
 
 #include <memory>
 #include <netinet/in.h>
@@ -84,18 +83,18 @@ void TestDiscovery::udpCastBinding()
     UdpCast privateSocket;
     privateSocket.setBindMode(1);
     QCOMPARE(privateSocket.rebind(kPcA), 0);
-    QVERIFY(privateSocket.reader());
-    QCOMPARE(privateSocket.reader()->localPort(), quint16(8010));
+    QVERIFY(privateSocket.handle() != platform::kInvalidSocket);
+    QCOMPARE(privateSocket.localPort(), quint16(8010));
 
     UdpCast probeSocket;
     probeSocket.setGroup("239.255.255.250", 3702);
     QCOMPARE(probeSocket.rebind(kPcA), 0);
-    QVERIFY(probeSocket.reader()->localPort() != 0 && probeSocket.reader()->localPort() != 3702);
+    QVERIFY(probeSocket.localPort() != 0 && probeSocket.localPort() != 3702);
 
     for (const QString &bad : {QStringLiteral("198.18.9.9"), QStringLiteral("not an address"), QString()}) {
         UdpCast socket;
         QCOMPARE(socket.rebind(bad), -1);
-        QVERIFY(!socket.reader());
+        QCOMPARE(socket.handle(), platform::kInvalidSocket);
         socket.send("ignored");
     }
 }
@@ -192,11 +191,11 @@ void TestDiscovery::searchStaysOnItsAdapter()
 }
 
 namespace {
-int intOption(QUdpSocket *socket, int level, int name)
+int intOption(platform::SocketHandle socket, int level, int name)
 {
     unsigned char small[4] = {};
     socklen_t size = sizeof small;
-    if (::getsockopt(int(socket->socketDescriptor()), level, name, small, &size) != 0)
+    if (::getsockopt(int(socket), level, name, small, &size) != 0)
         return -1;
     return size == 1 ? small[0] : *reinterpret_cast<int *>(small);
 }
@@ -215,19 +214,19 @@ void TestDiscovery::socketsStayOnTheLink()
     ZetaSearch zeta(kPcA);
     OnvifTool onvif(kPcA);
     for (UdpCast *cast : {&zeta.socket(), &onvif.socket()}) {
-        QVERIFY(cast->reader());
-        QCOMPARE(intOption(cast->reader(), IPPROTO_IP, IP_MULTICAST_LOOP), 0);
-        QCOMPARE(intOption(cast->reader(), IPPROTO_IP, IP_MULTICAST_TTL), 1);
+        QVERIFY(cast->handle() != platform::kInvalidSocket);
+        QCOMPARE(intOption(cast->handle(), IPPROTO_IP, IP_MULTICAST_LOOP), 0);
+        QCOMPARE(intOption(cast->handle(), IPPROTO_IP, IP_MULTICAST_TTL), 1);
     }
-    QCOMPARE(zeta.socket().reader()->localPort(), quint16(8010));
-    QVERIFY(onvif.socket().reader()->localPort() != 3702);
+    QCOMPARE(zeta.socket().localPort(), quint16(8010));
+    QVERIFY(onvif.socket().localPort() != 3702);
 
     const int before = searchLog(*linkA).size();
     QVERIFY(onvif.runSearch());
     const QStringList probes = searchLog(*linkA).mid(before);
     QCOMPARE(probes.size(), 2);
     for (const QString &line : probes)
-        QCOMPARE(line.split(' ').value(2).toUShort(), onvif.socket().reader()->localPort());
+        QCOMPARE(line.split(' ').value(2).toUShort(), onvif.socket().localPort());
 }
 
 void TestDiscovery::labelledAddressHoldsItsAdapter()
@@ -240,7 +239,7 @@ void TestDiscovery::labelledAddressHoldsItsAdapter()
     const int opened = socket.rebind(labelled);
     char device[32] = {};
     socklen_t size = sizeof device;
-    const bool held = opened == 0 && ::getsockopt(int(socket.reader()->socketDescriptor()), SOL_SOCKET, SO_BINDTODEVICE,
+    const bool held = opened == 0 && ::getsockopt(int(socket.handle()), SOL_SOCKET, SO_BINDTODEVICE,
                                                   device, &size) == 0;
     ip({"addr", "del", labelled + "/16", "dev", "eth0"});
     QCOMPARE(opened, 0);

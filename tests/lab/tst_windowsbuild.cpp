@@ -1,0 +1,285 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+#include <zlib.h>
+
+#include "LabFleet.h"
+
+// The Windows build (scripts/build-windows.sh) run under Wine inside this lab, against the simulator: both searches
+// find the fleet as the Linux build does, with the same bytes on the wire; settings, an upgrade and a backup go
+// end to end, through file names in Chinese; the debug log reaches standard error. Wine's sockets live in its
+// wineserver, so the test gives the run a prefix of its own whose wineserver starts here, in the lab's pc namespace.
+class TestWindowsBuild : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void searchFindsWhatLinuxFinds();
+    void searchBytesOnTheWireMatchLinux();
+    void controlBytesOnTheWireMatchLinux();
+    void upgradeAndBackupThroughChineseNames();
+    void debugLogReachesStandardError();
+
+private:
+    struct Run
+    {
+        int status = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    // The Linux command line, or the Windows one under Wine.
+    Run linuxCli(const QStringList &arguments) const;
+    Run windowsCli(const QStringList &arguments) const;
+    static Run run(const QString &program, const QStringList &arguments, int timeoutMs = 120000);
+    QStringList searchLog() const;
+
+    std::unique_ptr<LabFleet> fleet;
+    QTemporaryDir wine;
+    QTemporaryDir files;
+    QString windowsCliPath;
+};
+
+namespace {
+const char *const kInfo = "198.18.2.1";
+const char *const kUpgrade1 = "198.18.2.2";
+const char *const kUpgrade2 = "198.18.2.3";
+const char *const kBackup = "198.18.2.4";
+
+QString wineRun()
+{
+    return QStringLiteral(VANTARI_SOURCE_DIR "/scripts/wine-run");
+}
+
+QStringList sortedLines(const QByteArray &text)
+{
+    QStringList lines = QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+// A private search request with its random client ID letters blanked: everything else is fixed.
+QByteArray withoutClientId(const QByteArray &complemented)
+{
+    QByteArray text = complemented;
+    for (char &c : text)
+        c = char(~quint8(c));
+    static const QRegularExpression id("(Client-ID:UUxNTkVUREVWSUNFUUw=)[a-yA-Y]{10}");
+    return QString::fromLatin1(text).replace(id, "\\1##########").toLatin1();
+}
+} // namespace
+
+void TestWindowsBuild::initTestCase()
+{
+    QString error;
+    if (!LabFleet::inLab(&error))
+        QSKIP(qPrintable(error));
+    windowsCliPath = QStringLiteral(VANTARI_WINDOWS_BUILD "/app/cli/vantari-cli.exe");
+    if (!QFile::exists(windowsCliPath))
+        QSKIP(qPrintable("NO WINDOWS BUILD at " VANTARI_WINDOWS_BUILD ": run scripts/build-windows.sh"));
+    if (!QFile::exists("/usr/lib/wine/wine64"))
+        QSKIP("NO WINE: apt-get install wine64");
+    QVERIFY(wine.isValid() && files.isValid());
+    qputenv("VANTARI_WINEPREFIX", wine.filePath("prefix").toUtf8());
+    qunsetenv("QT_QPA_PLATFORM");
+    const Run init = run(wineRun(), {"--init"});
+    QVERIFY2(init.status == 0, init.err.constData());
+
+    fleet.reset(new LabFleet);
+    fleet->setDefaults(QJsonObject{{"rebootMs", 1500}, {"imageSize", 300000}});
+    fleet->generate("198.18.1.1", 6, QJsonObject{{"platform", "IPC-HX3100"}, {"firmware", "V5.2.0"}});
+    fleet->addDevice(QJsonObject{{"address", kInfo}, {"name", "Lobby 大厅"}, {"serial", "SN-1"}});
+    fleet->addDevice(QJsonObject{{"address", kUpgrade1}, {"firmware", "V1.0.0"}});
+    fleet->addDevice(QJsonObject{{"address", kUpgrade2}, {"firmware", "V1.0.0"}});
+    fleet->addDevice(QJsonObject{{"address", kBackup}, {"imageSize", 700000}});
+    fleet->addDevice(QJsonObject{{"address", "198.18.3.1"}, {"platform", "ENC-4CH"}, {"discovery", QJsonArray{"private"}}});
+    fleet->addDevice(QJsonObject{{"address", "198.18.3.2"}, {"name", "Yard"}, {"discovery", QJsonArray{"wsd"}}});
+    fleet->addDevice(QJsonObject{{"address", "198.18.4.1"}, {"platform", "IPC-DEFAULT"}, {"twins", 2}});
+    QVERIFY2(fleet->start(&error), qPrintable(error));
+}
+
+void TestWindowsBuild::cleanupTestCase()
+{
+    fleet.reset();
+    if (wine.isValid() && QFile::exists(wine.filePath("prefix")))
+        run(wineRun(), {"--stop"});
+}
+
+TestWindowsBuild::Run TestWindowsBuild::run(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForStarted(10000))
+        return result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+TestWindowsBuild::Run TestWindowsBuild::linuxCli(const QStringList &arguments) const
+{
+    return run(QStringLiteral(VANTARI_CLI), arguments);
+}
+
+TestWindowsBuild::Run TestWindowsBuild::windowsCli(const QStringList &arguments) const
+{
+    // Text written on Windows ends its lines with CR LF, the console's convention; the content is compared.
+    Run done = run(wineRun(), QStringList{windowsCliPath} + arguments);
+    done.out.replace("\r\n", "\n");
+    done.err.replace("\r\n", "\n");
+    return done;
+}
+
+QStringList TestWindowsBuild::searchLog() const
+{
+    QFile file(fleet->stateDir() + "/state/search.log");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void TestWindowsBuild::searchFindsWhatLinuxFinds()
+{
+    for (const QString &format : {QStringLiteral("csv"), QStringLiteral("json")}) {
+        const Run onLinux = linuxCli({"search", "--all", "--format", format});
+        const Run onWindows = windowsCli({"search", "--all", "--format", format});
+        QCOMPARE(onLinux.status, 0);
+        QVERIFY2(onWindows.status == 0, onWindows.err.constData());
+        if (format == "csv") {
+            // 6 + 4 + the private-only and WS-only devices, the shared address once; three more rows with --all.
+            QCOMPARE(sortedLines(onWindows.out).size(), 1 + 13 + 3);
+            QCOMPARE(sortedLines(onWindows.out), sortedLines(onLinux.out));
+            QVERIFY(onWindows.out.contains("198.18.4.1,IPC-DEFAULT,00:1a:7d:00:00:03,dropped,3"));
+            QVERIFY(onWindows.out.contains("198.18.3.1,ENC-4CH"));
+            QVERIFY(onWindows.out.contains("198.18.3.2,Yard"));
+        } else {
+            const QJsonArray fromLinux = QJsonDocument::fromJson(onLinux.out).object().value("devices").toArray();
+            const QJsonArray fromWindows = QJsonDocument::fromJson(onWindows.out).object().value("devices").toArray();
+            QCOMPARE(fromWindows.size(), fromLinux.size());
+            QCOMPARE(QJsonDocument::fromJson(onWindows.out).object().value("adapter").toString(),
+                     QString("198.18.0.1"));
+        }
+    }
+    // Both see the same adapters, from the IP Helper on one side and getifaddrs on the other.
+    QCOMPARE(windowsCli({"adapters"}).out, linuxCli({"adapters"}).out);
+}
+
+void TestWindowsBuild::searchBytesOnTheWireMatchLinux()
+{
+    auto requests = [this](bool windows) {
+        const int before = searchLog().size();
+        const Run search = windows ? windowsCli({"search"}) : linuxCli({"search"});
+        QStringList lines = searchLog().mid(before);
+        return qMakePair(search.status, lines);
+    };
+    const auto fromLinux = requests(false);
+    const auto fromWindows = requests(true);
+    QCOMPARE(fromLinux.first, 0);
+    QCOMPARE(fromWindows.first, 0);
+    // One private request and the two probes, from the lab pc's address.
+    QCOMPARE(fromWindows.second.size(), 3);
+    QCOMPARE(fromLinux.second.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QStringList l = fromLinux.second.at(i).split(' ');
+        const QStringList w = fromWindows.second.at(i).split(' ');
+        QCOMPARE(w.value(0), l.value(0));
+        QCOMPARE(w.value(1), QString("198.18.0.1"));
+        QByteArray lBytes = QByteArray::fromHex(l.value(3).toLatin1());
+        QByteArray wBytes = QByteArray::fromHex(w.value(3).toLatin1());
+        if (l.value(0) == "private") {
+            QCOMPARE(w.value(2), QString("8010"));
+            lBytes = withoutClientId(lBytes);
+            wBytes = withoutClientId(wBytes);
+        } else {
+            QVERIFY(w.value(2) != "3702");
+        }
+        QCOMPARE(wBytes.size(), lBytes.size());
+        QCOMPARE(wBytes, lBytes);
+    }
+}
+
+void TestWindowsBuild::controlBytesOnTheWireMatchLinux()
+{
+    auto commands = [this](bool windows, const QStringList &arguments) {
+        const int before = fleet->log(kInfo).size();
+        const Run done = windows ? windowsCli(arguments) : linuxCli(arguments);
+        QStringList lines;
+        for (const QString &line : fleet->log(kInfo).mid(before))
+            lines.append(line.section(' ', 1));
+        return qMakePair(done, lines);
+    };
+    const auto linuxInfo = commands(false, {"info", kInfo, "--format", "json"});
+    const auto windowsInfo = commands(true, {"info", kInfo, "--format", "json"});
+    QCOMPARE(windowsInfo.first.status, 0);
+    QCOMPARE(windowsInfo.first.out, linuxInfo.first.out);
+    QCOMPARE(QJsonDocument::fromJson(windowsInfo.first.out).object().value("name").toString(), QString("Lobby 大厅"));
+    QCOMPARE(windowsInfo.second, linuxInfo.second);
+    QCOMPARE(windowsInfo.second.size(), 3);
+
+    // Settings written from Windows: the same blocks, a name in Chinese included.
+    const QStringList set = {"set", kInfo, "--name", "东门 Gate", "--serial", "SN-东", "--account", "op", "--password",
+                             "pw"};
+    const auto linuxSet = commands(false, set);
+    const auto windowsSet = commands(true, set);
+    QCOMPARE(windowsSet.first.status, 0);
+    QCOMPARE(windowsSet.second, linuxSet.second);
+    QCOMPARE(fleet->state(kInfo).value("name").toString(), QString("东门 Gate"));
+}
+
+void TestWindowsBuild::upgradeAndBackupThroughChineseNames()
+{
+    const QString folder = files.filePath("固件 升级");
+    QVERIFY(QDir().mkpath(folder));
+    const QString image = folder + "/相机固件 V2.bin";
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("FWVER=V2.0.0\n" + QByteArray(250000, 'w'));
+    file.close();
+
+    const Run upgrade = windowsCli({"upgrade", image, kUpgrade1, kUpgrade2, "--format", "json"});
+    QCOMPARE(upgrade.status, 0);
+    for (const QJsonValue &value : QJsonDocument::fromJson(upgrade.out).object().value("devices").toArray()) {
+        const QJsonObject device = value.toObject();
+        QCOMPARE(device.value("result").toString(), QString("upgraded"));
+        QCOMPARE(device.value("before").toString(), QString("V1.0.0"));
+        QCOMPARE(device.value("after").toString(), QString("V2.0.0"));
+        QCOMPARE(fleet->state(device.value("ip").toString()).value("lastUpgradeSize").toDouble(), 250013.0);
+    }
+
+    const QString backup = files.filePath("备份/相机 1.bin");
+    QVERIFY(QDir().mkpath(QFileInfo(backup).path()));
+    const Run saved = windowsCli({"backup", kBackup, backup});
+    QCOMPARE(saved.status, 0);
+    QVERIFY(saved.out.startsWith("Backup complete: 700000 bytes"));
+    QFile copy(backup);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const QByteArray bytes = copy.readAll();
+    QCOMPARE(bytes.size(), 700000);
+    QCOMPARE(double(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()))),
+             fleet->state(kBackup).value("imageCrc").toDouble());
+    QVERIFY(!QFile::exists(backup + ".part"));
+}
+
+void TestWindowsBuild::debugLogReachesStandardError()
+{
+    const Run search = windowsCli({"search", "-v"});
+    QCOMPARE(search.status, 0);
+    // The libraries' debug lines, whole and in order, as on Linux.
+    QVERIFY2(search.err.contains("ZetaSearch accepted: 1\n"), search.err.left(2000).constData());
+    QVERIFY(search.err.contains("SearchUtils results:"));
+    QVERIFY(search.err.indexOf("ZetaSearch accepted: 1\n") < search.err.indexOf("SearchUtils results:"));
+}
+
+QTEST_GUILESS_MAIN(TestWindowsBuild)
+#include "tst_windowsbuild.moc"
