@@ -3,13 +3,28 @@
 # vantari.exe and vantari-cli.exe with exactly the DLLs and Qt plugins they load, runnable by unzipping.
 #
 #   scripts/build-windows.sh [--no-zip]
+#   scripts/build-windows.sh --qt-ready     exit 0 when Qt for MinGW is at hand without building it
 #
-# Qt 5.15.8 for MinGW: $VANTARI_QT_MINGW if set; else the prebuilt tarball in ../shared/toolchains/ unpacked into
-# the cache; else built once from Debian's qtbase source package (about 35 minutes on 2 cores) into the cache
+# Qt 5.15.8 for MinGW: $VANTARI_QT_MINGW if set; else the prebuilt tarball of the shared toolchains folder
+# ($VANTARI_TOOLCHAINS, or ../shared/toolchains beside the project, or /work/shared/toolchains) unpacked into the
+# cache; else built once from Debian's qtbase source package (about 35 minutes on 2 cores) into the cache
 # (${XDG_CACHE_HOME:-~/.cache}/vantari, outside the tree). The build goes to build-win/ (or $VANTARI_WIN_BUILD).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/vantari
+qt=${VANTARI_QT_MINGW:-$cache/qt5.15.8-mingw64/qt5-mingw}
+tarball=
+for dir in ${VANTARI_TOOLCHAINS:-} "$root/../shared/toolchains" /work/shared/toolchains; do
+    if [ -f "$dir/qt5.15.8-mingw64.tar.xz" ]; then
+        tarball=$dir/qt5.15.8-mingw64.tar.xz
+        break
+    fi
+done
+if [ "${1:-}" = "--qt-ready" ]; then
+    [ -f "$qt/lib/cmake/Qt5/Qt5Config.cmake" ] || [ -n "$tarball" ]
+    exit
+fi
 zip_it=1
 [ "${1:-}" = "--no-zip" ] && zip_it=0
 
@@ -25,12 +40,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/vantari
-qt=${VANTARI_QT_MINGW:-$cache/qt5.15.8-mingw64/qt5-mingw}
-tarball=$root/../shared/toolchains/qt5.15.8-mingw64.tar.xz
 if [ ! -f "$qt/lib/cmake/Qt5/Qt5Config.cmake" ]; then
     mkdir -p "$cache/qt5.15.8-mingw64"
-    if [ -f "$tarball" ]; then
+    if [ -n "$tarball" ]; then
         echo "build-windows: unpacking $tarball into $cache"
         tar -xJf "$tarball" -C "$cache/qt5.15.8-mingw64"
     else

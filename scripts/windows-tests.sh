@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows programs (scripts/build-windows.sh) and runs the Windows build's unit and GUI tests under Wine
-# (Qt's minimal platform), inside a lab of their own with a Wine prefix of their own.
+# (Qt's minimal platform), inside a lab of their own with a Wine prefix of their own. VANTARI_SKIP_BUILD=1: use
+# the build already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build-windows.sh
+[ -n "${VANTARI_SKIP_BUILD:-}" ] || ./scripts/build-windows.sh
 ./scripts/netlab run -- bash -c '
     export VANTARI_WINEPREFIX=$(mktemp -d /tmp/vantari-wine.XXXXXX)/prefix
     scripts/wine-run --init
