@@ -111,8 +111,8 @@ bool DeviceSession::write(const DeviceSettingsForm &form, bool alternateDns)
     m_network.setMode(form.mode);
     m_network.setMac(form.mac);
 
-    const int result =
-        m_control.SendAndRecvProtocolPacket(kWriteNetwork, m_network.bytes.data(), NetworkConfigBlock::kSize, nullptr, 0);
+    const int result = m_control.SendAndRecvProtocolPacket(kWriteNetwork, m_network.bytes.data(),
+                                                           NetworkConfigBlock::kSize, nullptr, 0);
     if (result <= 0 || m_control.replyStatus != 1)
         return false;
     // Written as UTF-8, the encoding they are read in, so a name read from the device goes back unchanged.

@@ -25,7 +25,8 @@ public:
 
     // The texts a device answers with; public so the simulator's answers can be checked on their own.
     static QByteArray complement(const QByteArray &bytes);
-    static QByteArray privateAnswer(const SimDevice &device, const QByteArray &cseq, const QByteArray &clientId, int twin = 0);
+    static QByteArray privateAnswer(const SimDevice &device, const QByteArray &cseq, const QByteArray &clientId,
+                                    int twin = 0);
     static QByteArray probeMatch(const SimDevice &device, const QByteArray &relatesTo, int messageNumber);
     // What a broken or hostile device adds to its answers.
     static QList<QByteArray> hostilePrivateAnswers(const SimDevice &device, const QByteArray &cseq,

@@ -162,8 +162,8 @@ bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAdd
     address.sin_port = htons(port);
     ssize_t sent;
     do {
-        sent = ::sendto(int(socket), data.constData(), size_t(data.size()), 0, reinterpret_cast<const sockaddr *>(&address),
-                        sizeof address);
+        sent = ::sendto(int(socket), data.constData(), size_t(data.size()), 0,
+                        reinterpret_cast<const sockaddr *>(&address), sizeof address);
     } while (sent < 0 && errno == EINTR);
     return sent == data.size();
 }

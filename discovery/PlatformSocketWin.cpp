@@ -1,12 +1,12 @@
 #include "PlatformSocket.h"
 
 // winsock2.h before windows.h (which iphlpapi.h pulls in), or the old winsock.h gets in first.
+#include <iphlpapi.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <iphlpapi.h>
 
-#include <QByteArray>
 #include <mutex>
+#include <QByteArray>
 #include <vector>
 
 namespace platform {
@@ -112,8 +112,8 @@ QString adapterOwning(quint32 networkOrder)
 
 SocketHandle openUdpSocket()
 {
-    const SOCKET s = ::WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0,
-                                  WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    const SOCKET s =
+        ::WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET)
         return kInvalidSocket;
     // Reads never wait: the listening window looks for datagrams itself.
@@ -190,7 +190,7 @@ int receiveBufferSize(SocketHandle socket)
     int bytes = 0;
     int size = sizeof bytes;
     return ::getsockopt(native(socket), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char *>(&bytes), &size) == 0 ? bytes
-                                                                                                           : -1;
+                                                                                                             : -1;
 }
 
 bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAddress, quint16 port)

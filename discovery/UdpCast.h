@@ -7,7 +7,6 @@
 
 #include "PlatformSocket.h"
 
-
 // The datagram socket a searcher multicasts its request through and reads the answers from, tied to the
 // adapter that owns the chosen local address.
 class UdpCast final : public QObject

@@ -94,8 +94,8 @@ int UpgradeThread::upgrade(ProtocolControl &control)
         return conclude(m_stopped ? 0 : -1, m_stopped ? QStringLiteral("stopped before it began")
                                                       : QStringLiteral("no answer on the control port"));
     if (control.LoginRemoteServer("admin", "52730419") != 0)
-        return conclude(m_stopped ? 0 : -1, m_stopped ? QStringLiteral("stopped before it began")
-                                                      : QStringLiteral("login refused"));
+        return conclude(m_stopped ? 0 : -1,
+                        m_stopped ? QStringLiteral("stopped before it began") : QStringLiteral("login refused"));
 
     // What the device runs now, so its return can be told from a device that never rebooted.
     m_versionBefore = readFirmwareVersion(control);
@@ -186,8 +186,9 @@ int UpgradeThread::watchReboot()
         if (down.elapsed() >= m_bounds.backWithinMs) {
             qDebug().noquote()
                 << QStringLiteral("index:%1  not back within %2 s").arg(m_index).arg(m_bounds.backWithinMs / 1000);
-            return conclude(2, QStringLiteral("went down, not back within %1 s: check it by hand")
-                                   .arg(m_bounds.backWithinMs / 1000));
+            return conclude(
+                2,
+                QStringLiteral("went down, not back within %1 s: check it by hand").arg(m_bounds.backWithinMs / 1000));
         }
     }
 

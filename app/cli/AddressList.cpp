@@ -30,7 +30,8 @@ bool readList(QFile &file, const QString &name, QStringList *lines, QString *err
         QString field = raw.section(QLatin1Char(','), 0, 0).trimmed();
         if (field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')) && field.size() >= 2)
             field = field.mid(1, field.size() - 2).trimmed();
-        if (field.isEmpty() || field.startsWith(QLatin1Char('#')) || field.compare(QLatin1String("ip"), Qt::CaseInsensitive) == 0)
+        if (field.isEmpty() || field.startsWith(QLatin1Char('#')) ||
+            field.compare(QLatin1String("ip"), Qt::CaseInsensitive) == 0)
             continue;
         if (!isDottedAddress(field)) {
             *error = tr("%1, line %2: '%3' is not an IPv4 address").arg(name).arg(number).arg(field.left(64));

@@ -61,14 +61,18 @@ int backupCommand(const QStringList &arguments, Io &io)
     BackupFireware backup(address, partial);
     // Off a terminal: the first block, then a line a second.
     QElapsedTimer sinceLine;
-    QObject::connect(&backup, &BackupFireware::progress, &backup, [&](qint64 bytes) {
-        if (io.terminal) {
-            io.err << QStringLiteral("\r\x1b[2K") << tr("%1: %2 bytes received").arg(address).arg(bytes) << Qt::flush;
-        } else if (!sinceLine.isValid() || sinceLine.elapsed() >= kPlainLineEveryMs) {
-            sinceLine.start();
-            io.err << tr("%1: %2 bytes received").arg(address).arg(bytes) << Qt::endl;
-        }
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &backup, &BackupFireware::progress, &backup,
+        [&](qint64 bytes) {
+            if (io.terminal) {
+                io.err << QStringLiteral("\r\x1b[2K") << tr("%1: %2 bytes received").arg(address).arg(bytes)
+                       << Qt::flush;
+            } else if (!sinceLine.isValid() || sinceLine.elapsed() >= kPlainLineEveryMs) {
+                sinceLine.start();
+                io.err << tr("%1: %2 bytes received").arg(address).arg(bytes) << Qt::endl;
+            }
+        },
+        Qt::QueuedConnection);
     backup.start();
     waitWatched([&]() { return backup.isFinished(); }, [&]() { backup.stop(); });
     backup.wait();
@@ -84,10 +88,9 @@ int backupCommand(const QStringList &arguments, Io &io)
     }
     // What arrived is not an image: nothing is left that could pass for one.
     QFile::remove(partial);
-    const QString why = outcome == BackupFireware::Complete ? tr("%1 cannot be replaced").arg(path) : whyItEnded(outcome);
-    io.err << tr("Backup failed after %1 bytes: %2. Nothing was saved as %3.")
-                  .arg(backup.bytesWritten())
-                  .arg(why, path)
+    const QString why =
+        outcome == BackupFireware::Complete ? tr("%1 cannot be replaced").arg(path) : whyItEnded(outcome);
+    io.err << tr("Backup failed after %1 bytes: %2. Nothing was saved as %3.").arg(backup.bytesWritten()).arg(why, path)
            << Qt::endl;
     return SomeFailed;
 }

@@ -49,11 +49,11 @@ int CommandParser::parse(const QStringList &arguments, Io &io, int minPositional
 
 QCommandLineOption formatOption(bool withCsv)
 {
-    return QCommandLineOption(
-        QStringLiteral("format"),
-        withCsv ? QCoreApplication::translate("cli", "Output format: table (default), json or csv.")
-                : QCoreApplication::translate("cli", "Output format: table (default) or json."),
-        QStringLiteral("format"), QStringLiteral("table"));
+    return QCommandLineOption(QStringLiteral("format"),
+                              withCsv
+                                  ? QCoreApplication::translate("cli", "Output format: table (default), json or csv.")
+                                  : QCoreApplication::translate("cli", "Output format: table (default) or json."),
+                              QStringLiteral("format"), QStringLiteral("table"));
 }
 
 bool readFormat(CommandParser &parser, Io &io, bool withCsv, Format *format, int *status)

@@ -105,7 +105,8 @@ QJsonDocument searchJson(const QString &adapter, const QList<FoundDevice> &devic
         QJsonObject entry{{QStringLiteral("ip"), device.ip}, {QStringLiteral("type"), device.type}};
         if (all) {
             entry.insert(QStringLiteral("mac"), device.mac);
-            entry.insert(QStringLiteral("source"), device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"));
+            entry.insert(QStringLiteral("source"),
+                         device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"));
             entry.insert(QStringLiteral("shared"), device.sharing);
         }
         list.append(entry);
@@ -163,8 +164,8 @@ int searchCommand(const QStringList &arguments, Io &io)
     } else if (!isDottedAddress(adapter)) {
         return parser.usageError(io, tr("'%1' is not an IPv4 address").arg(adapter.left(64)));
     } else if (!adapters.contains(adapter)) {
-        return parser.usageError(io, tr("%1 is not an address of this machine (see 'vantari-cli adapters')")
-                                         .arg(adapter));
+        return parser.usageError(io,
+                                 tr("%1 is not an address of this machine (see 'vantari-cli adapters')").arg(adapter));
     }
     const bool all = parser.options().isSet(QStringLiteral("all"));
     io.err << tr("Searching from %1 ...").arg(adapter) << Qt::endl;
@@ -202,8 +203,8 @@ int searchCommand(const QStringList &arguments, Io &io)
     io.err << QCoreApplication::translate("cli", "%n device(s) listed.", nullptr, listed.size());
     if (shared > 0)
         io.err << ' '
-               << QCoreApplication::translate("cli", "%n address(es) answered by several devices: see --all.",
-                                              nullptr, shared);
+               << QCoreApplication::translate("cli", "%n address(es) answered by several devices: see --all.", nullptr,
+                                              shared);
     io.err << Qt::endl;
     return Succeeded;
 }

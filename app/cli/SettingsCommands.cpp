@@ -30,8 +30,7 @@ bool openSession(DeviceSession &session, const QString &address, Io &io)
     bool opened = false;
     runWatched([&]() { opened = session.open(address); }, [&]() { session.control().Abort(); });
     if (!opened)
-        io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address
-               << Qt::endl;
+        io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address << Qt::endl;
     return opened;
 }
 
@@ -69,8 +68,7 @@ int infoCommand(const QStringList &arguments, Io &io)
     int status = parser.parse(arguments, io, 1, 1);
     Format format = Format::Table;
     QString address;
-    if (status >= 0 || !readFormat(parser, io, false, &format, &status) ||
-        !oneAddress(parser, io, &address, &status))
+    if (status >= 0 || !readFormat(parser, io, false, &format, &status) || !oneAddress(parser, io, &address, &status))
         return status;
 
     DeviceSession session;
@@ -127,8 +125,8 @@ int setCommand(const QStringList &arguments, Io &io)
         {QStringLiteral("serial"), tr("Serial number (at most 16 bytes in UTF-8)."), QStringLiteral("text")});
     parser.addOption({QStringLiteral("account"), tr("Account for the device's services (with --password)."),
                       QStringLiteral("name")});
-    parser.addOption({QStringLiteral("password"), tr("Password of that account (with --account)."),
-                      QStringLiteral("text")});
+    parser.addOption(
+        {QStringLiteral("password"), tr("Password of that account (with --account)."), QStringLiteral("text")});
     int status = parser.parse(arguments, io, 1, 1);
     QString address;
     if (status >= 0 || !oneAddress(parser, io, &address, &status))
@@ -144,8 +142,8 @@ int setCommand(const QStringList &arguments, Io &io)
         return parser.usageError(io, tr("nothing to set"));
     for (const auto &option : addressOptions) {
         if (options.isSet(option.first) && !isDottedAddress(options.value(option.first)))
-            return parser.usageError(io, tr("--%1: '%2' is not an IPv4 address")
-                                             .arg(option.first, options.value(option.first).left(64)));
+            return parser.usageError(
+                io, tr("--%1: '%2' is not an IPv4 address").arg(option.first, options.value(option.first).left(64)));
     }
     const QString mode = options.value(QStringLiteral("mode"));
     if (options.isSet(QStringLiteral("mode")) && mode != QLatin1String("dhcp") && mode != QLatin1String("manual"))
@@ -235,8 +233,7 @@ int exportCommand(const QStringList &arguments, Io &io)
     }
     QString error;
     if (!parameterfile::save(path, content, &error)) {
-        io.err << QCoreApplication::translate("DeviceInfo", "Save error") << ": " << path << ": " << error
-               << Qt::endl;
+        io.err << QCoreApplication::translate("DeviceInfo", "Save error") << ": " << path << ": " << error << Qt::endl;
         return SomeFailed;
     }
     io.out << tr("Saved %1 bytes of parameters from %2 to %3").arg(content.size()).arg(address, path) << Qt::endl;
@@ -248,8 +245,9 @@ int importCommand(const QStringList &arguments, Io &io)
     CommandParser parser(QStringLiteral("import"),
                          tr("Sends a parameter file to every device named, as the window's import does."));
     parser.addPositional(QStringLiteral("file"), tr("The parameter file (text, at most 32767 bytes)."));
-    parser.addPositional(QStringLiteral("addresses"), tr("Device addresses; '-' reads them from standard input, "
-                                                         "'@file' from a file, one per line."),
+    parser.addPositional(QStringLiteral("addresses"),
+                         tr("Device addresses; '-' reads them from standard input, "
+                            "'@file' from a file, one per line."),
                          QStringLiteral("address..."));
     parser.addOption(formatOption(false));
     int status = parser.parse(arguments, io, 2);
@@ -275,16 +273,18 @@ int importCommand(const QStringList &arguments, Io &io)
         workers.emplace_back(new ImportParams(addresses.at(index), parameters));
         ImportParams *worker = workers.back().get();
         worker->setIndex(index);
-        QObject::connect(worker, &ImportParams::updateFinishByIndex, worker, [&](int row, int state) {
-            results[row] = state;
-            --pending;
-        }, Qt::QueuedConnection);
+        QObject::connect(
+            worker, &ImportParams::updateFinishByIndex, worker,
+            [&](int row, int state) {
+                results[row] = state;
+                --pending;
+            },
+            Qt::QueuedConnection);
         worker->start();
     }
     // An import is one short command per device: Ctrl-C lets the ones under way end.
-    waitWatched([&]() { return pending == 0; }, [&]() {
-        io.err << tr("Stopping: waiting for the devices under way to answer ...") << Qt::endl;
-    });
+    waitWatched([&]() { return pending == 0; },
+                [&]() { io.err << tr("Stopping: waiting for the devices under way to answer ...") << Qt::endl; });
     for (auto &worker : workers)
         worker->wait();
 
@@ -299,10 +299,9 @@ int importCommand(const QStringList &arguments, Io &io)
         table.rows.append({addresses.at(index), result});
         list.append(QJsonObject{{QStringLiteral("ip"), addresses.at(index)}, {QStringLiteral("result"), result}});
     }
-    io.out << (format == Format::Json
-                   ? formatJson(QJsonDocument(QJsonObject{{QStringLiteral("file"), path},
-                                                          {QStringLiteral("devices"), list}}))
-                   : formatTable(table));
+    io.out << (format == Format::Json ? formatJson(QJsonDocument(QJsonObject{{QStringLiteral("file"), path},
+                                                                             {QStringLiteral("devices"), list}}))
+                                      : formatTable(table));
     io.out.flush();
     io.err << tr("%1 imported, %2 failed.").arg(addresses.size() - failed).arg(failed) << Qt::endl;
     return failed ? SomeFailed : Succeeded;

@@ -103,7 +103,8 @@ public:
         if (m_drawn > 0)
             text += QStringLiteral("\x1b[%1A").arg(m_drawn);
         for (const DeviceUpgrade &device : m_devices)
-            text += QStringLiteral("\r\x1b[2K") + device.ip.leftJustified(16) + progressText(device) + QLatin1Char('\n');
+            text +=
+                QStringLiteral("\r\x1b[2K") + device.ip.leftJustified(16) + progressText(device) + QLatin1Char('\n');
         m_drawn = int(m_devices.size());
         m_io.err << text << Qt::flush;
     }
@@ -131,8 +132,9 @@ int upgradeCommand(const QStringList &arguments, Io &io)
                          tr("Upgrades devices' firmware and waits for each to reboot into the new image: 'upgraded' "
                             "only when it was seen going down and coming back with a new version."));
     parser.addPositional(QStringLiteral("firmware"), tr("The firmware image file."));
-    parser.addPositional(QStringLiteral("addresses"), tr("Device addresses; '-' reads them from standard input, "
-                                                         "'@file' from a file, one per line (a search's CSV too)."),
+    parser.addPositional(QStringLiteral("addresses"),
+                         tr("Device addresses; '-' reads them from standard input, "
+                            "'@file' from a file, one per line (a search's CSV too)."),
                          QStringLiteral("address..."));
     parser.addOption({QStringLiteral("parallel"),
                       tr("Devices upgraded at once (1 to %1, default %2).").arg(kMaxParallel).arg(kDefaultParallel),
@@ -141,8 +143,8 @@ int upgradeCommand(const QStringList &arguments, Io &io)
                       tr("Seconds a device may keep running after taking the image before it must reboot "
                          "(default 240)."),
                       QStringLiteral("seconds")});
-    parser.addOption({QStringLiteral("back-within"),
-                      tr("Seconds a rebooting device may stay away (default 300)."), QStringLiteral("seconds")});
+    parser.addOption({QStringLiteral("back-within"), tr("Seconds a rebooting device may stay away (default 300)."),
+                      QStringLiteral("seconds")});
     parser.addOption(formatOption(false));
     int status = parser.parse(arguments, io, 2);
     Format format = Format::Table;
@@ -188,34 +190,37 @@ int upgradeCommand(const QStringList &arguments, Io &io)
             device.worker.reset(new UpgradeThread(device.ip, firmware));
             UpgradeThread *worker = device.worker.get();
             worker->setIndex(index);
-            QObject::connect(worker, &UpgradeThread::upgradeProgress, worker,
-                             [&](int row, int stage, int percent) {
-                                 DeviceUpgrade &d = devices[size_t(row)];
-                                 const bool stageChanged = d.stage != stage;
-                                 d.stage = stage;
-                                 d.percent = percent;
-                                 view.changed(row, stageChanged);
-                             },
-                             Qt::QueuedConnection);
-            QObject::connect(worker, &UpgradeThread::versionsRead, worker,
-                             [&](int row, const QString &before, const QString &after) {
-                                 devices[size_t(row)].before = before;
-                                 devices[size_t(row)].after = after;
-                             },
-                             Qt::QueuedConnection);
-            QObject::connect(worker, &UpgradeThread::updateFinishByIndex, worker,
-                             [&](int row, int state) {
-                                 DeviceUpgrade &d = devices[size_t(row)];
-                                 d.worker->wait();
-                                 d.done = true;
-                                 d.verdict = state;
-                                 d.summary = d.worker->summary();
-                                 d.ms = d.clock.elapsed();
-                                 --running;
-                                 view.changed(row, true);
-                                 startMore();
-                             },
-                             Qt::QueuedConnection);
+            QObject::connect(
+                worker, &UpgradeThread::upgradeProgress, worker,
+                [&](int row, int stage, int percent) {
+                    DeviceUpgrade &d = devices[size_t(row)];
+                    const bool stageChanged = d.stage != stage;
+                    d.stage = stage;
+                    d.percent = percent;
+                    view.changed(row, stageChanged);
+                },
+                Qt::QueuedConnection);
+            QObject::connect(
+                worker, &UpgradeThread::versionsRead, worker,
+                [&](int row, const QString &before, const QString &after) {
+                    devices[size_t(row)].before = before;
+                    devices[size_t(row)].after = after;
+                },
+                Qt::QueuedConnection);
+            QObject::connect(
+                worker, &UpgradeThread::updateFinishByIndex, worker,
+                [&](int row, int state) {
+                    DeviceUpgrade &d = devices[size_t(row)];
+                    d.worker->wait();
+                    d.done = true;
+                    d.verdict = state;
+                    d.summary = d.worker->summary();
+                    d.ms = d.clock.elapsed();
+                    --running;
+                    view.changed(row, true);
+                    startMore();
+                },
+                Qt::QueuedConnection);
             ++running;
             device.clock.start();
             view.changed(index, true);
@@ -258,11 +263,10 @@ int upgradeCommand(const QStringList &arguments, Io &io)
                                 {QStringLiteral("seconds"), double(device.ms) / 1000.0},
                                 {QStringLiteral("detail"), detail}});
     }
-    io.out << (format == Format::Json
-                   ? formatJson(QJsonDocument(QJsonObject{{QStringLiteral("firmware"), firmware},
-                                                          {QStringLiteral("interrupted"), stopping},
-                                                          {QStringLiteral("devices"), list}}))
-                   : formatTable(table));
+    io.out << (format == Format::Json ? formatJson(QJsonDocument(QJsonObject{{QStringLiteral("firmware"), firmware},
+                                                                             {QStringLiteral("interrupted"), stopping},
+                                                                             {QStringLiteral("devices"), list}}))
+                                      : formatTable(table));
     io.out.flush();
     io.err << tr("%1 upgraded, %2 not (see the report).").arg(int(devices.size()) - failed).arg(failed) << Qt::endl;
     return failed ? SomeFailed : Succeeded;

@@ -90,8 +90,8 @@ int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, co
         return -3;
     if (!startWinsock())
         return -4;
-    const SOCKET s = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
-                                  WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    const SOCKET s =
+        ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET)
         return -4;
     u_long nonBlocking = 1;
@@ -146,7 +146,7 @@ Io sendAll(Socket fd, const void *first, size_t firstLength, const void *second,
             const int error = ::WSAGetLastError();
             if (error != WSAEWOULDBLOCK)
                 return error == WSAECONNRESET || error == WSAECONNABORTED || error == WSAESHUTDOWN ? Io::Closed
-                                                                                                 : Io::Error;
+                                                                                                   : Io::Error;
             if (waitFor(fd, true, deadlineAfter(timeoutMs), abort) != Wait::Ready)
                 return Io::Timeout;
             continue;

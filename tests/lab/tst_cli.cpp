@@ -152,7 +152,8 @@ void TestCli::initTestCase()
     fleet->addDevice(device(kParams, {{"params", "Video.Resolution=1280x720\nVideo.FrameRate=15\n"}}));
     fleet->addDevice(device(kRefuseImport, faults({{"refuse", QJsonArray{"0x75"}}})));
     fleet->addDevice(device(kBackup, {{"imageSize", 1000000}}));
-    fleet->addDevice(device(kBackupBreaks, {{"imageSize", 1000000}, {"faults", QJsonObject{{"backupFailAfterBlocks", 3}}}}));
+    fleet->addDevice(
+        device(kBackupBreaks, {{"imageSize", 1000000}, {"faults", QJsonObject{{"backupFailAfterBlocks", 3}}}}));
     fleet->addDevice(device(kBackupSlow, {{"imageSize", 1000000}, {"faults", QJsonObject{{"slowMs", 300}}}}));
     fleet->addDevice(device(kUpgradeGood, {{"firmware", "V1.0.0"}}));
     fleet->addDevice(device(kUpgradeRejected, faults({{"rejectImage", true}})));
@@ -282,17 +283,16 @@ void TestCli::usageErrors_data()
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command 'frobnicate'";
     QTest::newRow("unknown option") << QStringList{"search", "--colour"} << "Unknown option 'colour'";
     QTest::newRow("unknown format") << QStringList{"search", "--format", "xml"} << "unknown format 'xml'";
-    QTest::newRow("csv where only table and json") << QStringList{"info", kInfo, "--format", "csv"}
-                                                   << "unknown format 'csv'";
+    QTest::newRow("csv where only table and json")
+        << QStringList{"info", kInfo, "--format", "csv"} << "unknown format 'csv'";
     QTest::newRow("malformed address") << QStringList{"info", "198.18.2.256"} << "'198.18.2.256' is not an IPv4";
     QTest::newRow("address with a leading zero") << QStringList{"info", "198.18.02.1"} << "is not an IPv4 address";
     QTest::newRow("missing address") << QStringList{"info"} << "missing argument";
     QTest::newRow("one address too many") << QStringList{"info", kInfo, kSet} << "unexpected argument";
-    QTest::newRow("adapter not of this machine") << QStringList{"search", "--adapter", "198.18.2.1"}
-                                                 << "not an address of this machine";
+    QTest::newRow("adapter not of this machine")
+        << QStringList{"search", "--adapter", "198.18.2.1"} << "not an address of this machine";
     QTest::newRow("missing firmware") << QStringList{"upgrade", missing, kUpgradeGood} << "not a readable file";
-    QTest::newRow("address list missing") << QStringList{"upgrade", VANTARI_CLI, "@" + missing}
-                                          << "No such file";
+    QTest::newRow("address list missing") << QStringList{"upgrade", VANTARI_CLI, "@" + missing} << "No such file";
     QTest::newRow("parallel zero") << QStringList{"upgrade", VANTARI_CLI, kUpgradeGood, "--parallel", "0"}
                                    << "--parallel: a number from 1 to 256";
     QTest::newRow("no device named") << QStringList{"upgrade", VANTARI_CLI, "@/dev/null"} << "no device address";
@@ -300,8 +300,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("set without values") << QStringList{"set", kSet} << "nothing to set";
     QTest::newRow("set malformed mask") << QStringList{"set", kSet, "--mask", "255.255.0"} << "--mask: '255.255.0'";
     QTest::newRow("set unknown mode") << QStringList{"set", kSet, "--mode", "static"} << "neither dhcp nor manual";
-    QTest::newRow("account without password") << QStringList{"set", kSet, "--account", "op"}
-                                              << "--account and --password go together";
+    QTest::newRow("account without password")
+        << QStringList{"set", kSet, "--account", "op"} << "--account and --password go together";
     QTest::newRow("backup to nowhere") << QStringList{"backup", "1.2.3", "x.bin"} << "'1.2.3' is not an IPv4";
 }
 
@@ -320,8 +320,8 @@ void TestCli::usageErrors()
 
 void TestCli::helpAndVersion()
 {
-    const QStringList commands = {"adapters", "search", "info", "set", "factory-reset", "export", "import",
-                                  "upgrade", "backup"};
+    const QStringList commands = {"adapters", "search", "info",    "set",   "factory-reset",
+                                  "export",   "import", "upgrade", "backup"};
     const Run help = cli({"--help"});
     QCOMPARE(help.status, 0);
     for (const QString &command : commands) {
@@ -489,8 +489,8 @@ void TestCli::setRefusals_data()
                                    << "Error: Device name is too long (at most 30 bytes)" << readOnly;
     QTest::newRow("serial too long") << kSet << QStringList{"--serial", QString(17, 'S')} << 2
                                      << "Error: Serial number is too long (at most 16 bytes)" << readOnly;
-    QTest::newRow("device refuses") << kRefuseNetwork << QStringList{"--name", "x"} << 1
-                                    << "Setting failed: 198.18.2.3" << (readOnly + QStringList{"cmd=0x51"});
+    QTest::newRow("device refuses") << kRefuseNetwork << QStringList{"--name", "x"} << 1 << "Setting failed: 198.18.2.3"
+                                    << (readOnly + QStringList{"cmd=0x51"});
 }
 
 void TestCli::setRefusals()
@@ -621,8 +621,8 @@ void TestCli::upgradeProgressOnATerminal()
 {
     // script(1) gives the command a terminal: one line per device, redrawn in place.
     const QString image = firmware(200000, "V3.0.0");
-    const Run run = shell(QString("script -qec '\"$CLI\" upgrade %1 %2 %3' /dev/null").arg(image, kTerminal1, kTerminal2),
-                          60000);
+    const Run run =
+        shell(QString("script -qec '\"$CLI\" upgrade %1 %2 %3' /dev/null").arg(image, kTerminal1, kTerminal2), 60000);
     QCOMPARE(run.status, 0);
     QVERIFY(run.out.contains("\x1b[2A"));
     QVERIFY(run.out.contains("\r\x1b[2K" + progressLine(kTerminal1, "rebooting")));
@@ -635,9 +635,9 @@ void TestCli::interruptedUpgradeSaysWhereEachDeviceWasLeft()
     const QString image = firmware(4000000, "V4.0.0");
     const int uploadsBefore = fleet->state(kSlowUpload).value("upgrades").toInt();
     const int leftAloneBefore = fleet->log(kLeftAlone).size();
-    const Run run = interrupted({"upgrade", image, kSlowUpload, kFlashing, kLeftAlone, "--parallel", "2", "--format",
-                                 "json"},
-                                {progressLine(kSlowUpload, "sending"), progressLine(kFlashing, "rebooting")});
+    const Run run =
+        interrupted({"upgrade", image, kSlowUpload, kFlashing, kLeftAlone, "--parallel", "2", "--format", "json"},
+                    {progressLine(kSlowUpload, "sending"), progressLine(kFlashing, "rebooting")});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.ms < 3000, qPrintable(QString::number(run.ms)));
     QVERIFY(run.err.contains("Stopping: uploads under way are cut"));
@@ -689,7 +689,8 @@ void TestCli::cutBackupLeavesNoFile()
     QFETCH(bool, interrupt);
     QFETCH(QString, why);
     const QString path = files.filePath(QString("cut-%1.bin").arg(QTest::currentDataTag()).replace(' ', '-'));
-    const Run run = interrupt ? interrupted({"backup", address, path}, {"bytes received"}) : cli({"backup", address, path});
+    const Run run =
+        interrupt ? interrupted({"backup", address, path}, {"bytes received"}) : cli({"backup", address, path});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains("Backup failed after "), run.err.constData());
     QVERIFY2(run.err.contains(why.toUtf8()), run.err.constData());

@@ -239,8 +239,8 @@ void TestDiscovery::labelledAddressHoldsItsAdapter()
     const int opened = socket.rebind(labelled);
     char device[32] = {};
     socklen_t size = sizeof device;
-    const bool held = opened == 0 && ::getsockopt(int(socket.handle()), SOL_SOCKET, SO_BINDTODEVICE,
-                                                  device, &size) == 0;
+    const bool held =
+        opened == 0 && ::getsockopt(int(socket.handle()), SOL_SOCKET, SO_BINDTODEVICE, device, &size) == 0;
     ip({"addr", "del", labelled + "/16", "dev", "eth0"});
     QCOMPARE(opened, 0);
     QVERIFY(held);

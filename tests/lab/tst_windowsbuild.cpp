@@ -96,7 +96,8 @@ void TestWindowsBuild::initTestCase()
     fleet->addDevice(QJsonObject{{"address", kUpgrade1}, {"firmware", "V1.0.0"}});
     fleet->addDevice(QJsonObject{{"address", kUpgrade2}, {"firmware", "V1.0.0"}});
     fleet->addDevice(QJsonObject{{"address", kBackup}, {"imageSize", 700000}});
-    fleet->addDevice(QJsonObject{{"address", "198.18.3.1"}, {"platform", "ENC-4CH"}, {"discovery", QJsonArray{"private"}}});
+    fleet->addDevice(
+        QJsonObject{{"address", "198.18.3.1"}, {"platform", "ENC-4CH"}, {"discovery", QJsonArray{"private"}}});
     fleet->addDevice(QJsonObject{{"address", "198.18.3.2"}, {"name", "Yard"}, {"discovery", QJsonArray{"wsd"}}});
     fleet->addDevice(QJsonObject{{"address", "198.18.4.1"}, {"platform", "IPC-DEFAULT"}, {"twins", 2}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
@@ -228,8 +229,8 @@ void TestWindowsBuild::controlBytesOnTheWireMatchLinux()
     QCOMPARE(windowsInfo.second.size(), 3);
 
     // Settings written from Windows: the same blocks, a name in Chinese included.
-    const QStringList set = {"set", kInfo, "--name", "东门 Gate", "--serial", "SN-东", "--account", "op", "--password",
-                             "pw"};
+    const QStringList set = {"set",   kInfo,       "--name", "东门 Gate",  "--serial",
+                             "SN-东", "--account", "op",     "--password", "pw"};
     const auto linuxSet = commands(false, set);
     const auto windowsSet = commands(true, set);
     QCOMPARE(windowsSet.first.status, 0);
