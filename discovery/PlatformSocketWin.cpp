@@ -1,9 +1,11 @@
 #include "PlatformSocket.h"
 
 // winsock2.h before windows.h (which iphlpapi.h pulls in), or the old winsock.h gets in first.
-#include <iphlpapi.h>
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <iphlpapi.h>
+// clang-format on
 
 #include <mutex>
 #include <QByteArray>
