@@ -340,6 +340,8 @@ void TestCli::adaptersAndSearchFormats()
     const Run adapters = cli({"adapters", "--format", "csv"});
     QCOMPARE(adapters.status, 0);
     QCOMPARE(adapters.out, QByteArray("address\n198.18.0.1\n"));
+    QCOMPARE(cli({"adapters"}).out, QByteArray("address\n198.18.0.1\n"));
+    QCOMPARE(QJsonDocument::fromJson(cli({"adapters", "--format", "json"}).out).array(), QJsonArray({"198.18.0.1"}));
 
     const Run table = cli({"search"});
     QCOMPARE(table.status, 0);
@@ -558,6 +560,11 @@ void TestCli::exportAndImport()
     QCOMPARE(devices.value(kRefuseImport).value("result").toString(), QString("failed"));
     QCOMPARE(fleet->state(kSet).value("params").toString(), QString("Video.Resolution=1280x720 Video.FrameRate=15"));
     QVERIFY(in.err.contains("2 imported, 1 failed."));
+
+    // The same report as a table, addresses from standard input.
+    const Run table = cli({"import", exported, "-"}, QByteArray(kRefuseImport) + "\n" + kParams + "\n");
+    QCOMPARE(table.status, 1);
+    QCOMPARE(table.out, QByteArray("ip          result\n198.18.2.7  failed\n198.18.2.6  imported\n"));
 }
 
 void TestCli::exportToAFullDisk()
