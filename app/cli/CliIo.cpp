@@ -1,13 +1,13 @@
 #include "CliIo.h"
 
 #include "LogOutput.h"
+#include "Terminal.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace cli {
 
-Io::Io() : out(stdout), err(stderr), terminal(isatty(fileno(stderr)) != 0)
+Io::Io() : out(stdout), err(stderr), terminal(prepareTerminal())
 {
     out.setCodec("UTF-8");
     err.setCodec("UTF-8");

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace cli {
+
+// Readies the console for the program's output (UTF-8 text; on Windows, the cursor movements of the progress
+// lines) and tells whether standard error is a terminal that can redraw lines in place. Two implementations, chosen
+// when building: TerminalPosix.cpp and TerminalWin.cpp.
+bool prepareTerminal();
+
+} // namespace cli

@@ -1,0 +1,13 @@
+#include "Terminal.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace cli {
+
+bool prepareTerminal()
+{
+    return isatty(fileno(stderr)) != 0;
+}
+
+} // namespace cli
