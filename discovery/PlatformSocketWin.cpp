@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <vector>
 
+#include "DeviceRecord.h"
+
 namespace platform {
 
 namespace {
@@ -46,17 +48,9 @@ void stopSockets()
 
 bool parseIPv4(const QString &text, quint32 *networkOrder)
 {
-    // inet_addr takes forms such as "10.1" and "0x0a.1"; only the four dotted decimals are an address here.
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
+    // inet_addr also takes forms such as "10.1" and "0x0a.1"; only the four dotted decimals are an address here.
+    if (!isDottedAddress(text))
         return false;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const int value = part.toInt(&ok, 10);
-        if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255 || part.startsWith(QLatin1Char('+')) ||
-            part.startsWith(QLatin1Char('-')))
-            return false;
-    }
     *networkOrder = ::inet_addr(text.toLatin1().constData());
     return true;
 }

@@ -90,12 +90,14 @@ void UpgradeThread::run()
 
 int UpgradeThread::upgrade(ProtocolControl &control)
 {
+    // A connection cut by stop() is no failure of the device.
+    const auto failed = [this](const QString &why) {
+        return m_stopped ? conclude(0, QStringLiteral("stopped before it began")) : conclude(-1, why);
+    };
     if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0)
-        return conclude(m_stopped ? 0 : -1, m_stopped ? QStringLiteral("stopped before it began")
-                                                      : QStringLiteral("no answer on the control port"));
+        return failed(QStringLiteral("no answer on the control port"));
     if (control.LoginRemoteServer("admin", "52730419") != 0)
-        return conclude(m_stopped ? 0 : -1,
-                        m_stopped ? QStringLiteral("stopped before it began") : QStringLiteral("login refused"));
+        return failed(QStringLiteral("login refused"));
 
     // What the device runs now, so its return can be told from a device that never rebooted.
     m_versionBefore = readFirmwareVersion(control);

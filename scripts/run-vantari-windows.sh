@@ -11,28 +11,11 @@ cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(Vantari VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 app="$PWD/dist/vantari-$version-win64/vantari.exe"
 devsim="$PWD/${VANTARI_BUILD_DIR:-build}/devsim/vantari-devsim"
-state=$(mktemp -d)
-
-lab=
-xvfb=
-cleanup() {
-    [ -n "$lab" ] && scripts/netlab exec "$lab" pc env VANTARI_WINEPREFIX="$state/prefix" scripts/wine-run --stop
-    [ -n "$lab" ] && scripts/netlab down "$lab"
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$state"
-}
-trap cleanup EXIT
-
-scripts/netlab sweep
-lab=$(scripts/netlab up)
-scripts/netlab addrs "$lab" a 198.18.1.1 6
-scripts/netlab addrs "$lab" a 198.18.1.20 3
-scripts/netlab addrs "$lab" a 198.18.1.30 3
-(scripts/netlab exec "$lab" a "$devsim" --fleet scripts/lab-fleet.json --state-dir "$state" >"$state/devsim.out" 2>&1 &)
-for _ in $(seq 100); do grep -q ready "$state/devsim.out" 2>/dev/null && break; sleep 0.1; done
-echo "Lab $lab: $(cat "$state/devsim.out"); vantari.exe searches from 198.18.0.1"
+. scripts/demo-lab.sh
+demo_lab_up "$devsim"
 wine=(scripts/netlab exec "$lab" pc env VANTARI_WINEPREFIX="$state/prefix")
 "${wine[@]}" scripts/wine-run --init
+demo_on_exit '"${wine[@]}" scripts/wine-run --stop'
 
 if [ -n "${DISPLAY:-}" ]; then
     "${wine[@]}" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" scripts/wine-run "$app"
@@ -40,10 +23,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 mkdir -p screenshots
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+demo_display_up
 
 started=$(date +%s%N)
 ("${wine[@]}" DISPLAY="$display" scripts/wine-run "$app" >"$state/vantari.log" 2>&1 &)

@@ -9,25 +9,8 @@ cd "$(dirname "$0")/.."
 build_dir=${VANTARI_BUILD_DIR:-build}
 app="$PWD/$build_dir/app/vantari"
 devsim="$PWD/$build_dir/devsim/vantari-devsim"
-state=$(mktemp -d)
-
-lab=
-xvfb=
-cleanup() {
-    [ -n "$lab" ] && scripts/netlab down "$lab"
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$state"
-}
-trap cleanup EXIT
-
-scripts/netlab sweep
-lab=$(scripts/netlab up)
-scripts/netlab addrs "$lab" a 198.18.1.1 6
-scripts/netlab addrs "$lab" a 198.18.1.20 3
-scripts/netlab addrs "$lab" a 198.18.1.30 3
-(scripts/netlab exec "$lab" a "$devsim" --fleet scripts/lab-fleet.json --state-dir "$state" > "$state/devsim.out" 2>&1 &)
-for _ in $(seq 100); do grep -q ready "$state/devsim.out" 2>/dev/null && break; sleep 0.1; done
-echo "Lab $lab: $(cat "$state/devsim.out"); Vantari searches from 198.18.0.1"
+. scripts/demo-lab.sh
+demo_lab_up "$devsim"
 
 if [ -n "${DISPLAY:-}" ]; then
     # The X server is reached through its socket file, which the lab's namespace shares with this one.
@@ -36,10 +19,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 mkdir -p screenshots
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+demo_display_up
 
 (scripts/netlab exec "$lab" pc env DISPLAY="$display" "$app" &)
 for _ in $(seq 50); do DISPLAY=$display xdotool search --name Vantari >/dev/null 2>&1 && break; sleep 0.2; done

@@ -3,16 +3,12 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "CliIo.h"
 #include "DeviceRecord.h"
 
 namespace cli {
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("cli", text);
-}
-
 bool readList(QFile &file, const QString &name, QStringList *lines, QString *error)
 {
     const QByteArray bytes = file.read(kMaxListBytes + 1);

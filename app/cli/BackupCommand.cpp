@@ -6,18 +6,12 @@
 #include "BackupFireware.h"
 #include "CommandParser.h"
 #include "Commands.h"
-#include "DeviceRecord.h"
 #include "Interrupt.h"
 #include "ParameterFile.h"
 
 namespace cli {
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("cli", text);
-}
-
 constexpr int kPlainLineEveryMs = 1000;
 
 QString whyItEnded(BackupFireware::Outcome outcome)
@@ -49,12 +43,10 @@ int backupCommand(const QStringList &arguments, Io &io)
                             "named FILE only once the device has sent all of it."));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     parser.addPositional(QStringLiteral("file"), tr("The file to write."));
-    const int status = parser.parse(arguments, io, 2, 2);
-    if (status >= 0)
+    int status = parser.parse(arguments, io, 2, 2);
+    QString address;
+    if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
-    const QString address = parser.positional().first();
-    if (!isDottedAddress(address))
-        return parser.usageError(io, tr("'%1' is not an IPv4 address").arg(address.left(64)));
     const QString path = parser.positional().at(1);
     const QString partial = parameterfile::partialName(path);
 

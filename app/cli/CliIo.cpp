@@ -1,9 +1,9 @@
 #include "CliIo.h"
 
-#include "LogOutput.h"
 #include "Terminal.h"
 
 #include <cstdio>
+#include <QCoreApplication>
 
 namespace cli {
 
@@ -13,9 +13,9 @@ Io::Io() : out(stdout), err(stderr), terminal(prepareTerminal())
     err.setCodec("UTF-8");
 }
 
-void installLogHandler(bool verbose)
+QString tr(const char *text)
 {
-    installStderrLog(verbose);
+    return QCoreApplication::translate("cli", text);
 }
 
 } // namespace cli

@@ -22,7 +22,7 @@ struct Io
     bool terminal = false;
 };
 
-// Debug output of the libraries goes to standard error, line by line, only when asked for (--verbose).
-void installLogHandler(bool verbose);
+// The command line's texts, translated in the "cli" context.
+QString tr(const char *text);
 
 } // namespace cli

@@ -1,5 +1,9 @@
 #include "CommandParser.h"
 
+#include "AddressList.h"
+#include "DeviceRecord.h"
+#include "LogOutput.h"
+
 #include <QCoreApplication>
 
 namespace cli {
@@ -8,8 +12,8 @@ CommandParser::CommandParser(const QString &command, const QString &description)
 {
     m_parser.setApplicationDescription(description);
     m_parser.addHelpOption();
-    m_parser.addOption({{QStringLiteral("v"), QStringLiteral("verbose")},
-                        QCoreApplication::translate("cli", "Write the debug log to standard error.")});
+    m_parser.addOption(
+        {{QStringLiteral("v"), QStringLiteral("verbose")}, tr("Write the debug log to standard error.")});
 }
 
 void CommandParser::addPositional(const QString &name, const QString &description, const QString &syntax)
@@ -19,9 +23,32 @@ void CommandParser::addPositional(const QString &name, const QString &descriptio
 
 int CommandParser::usageError(Io &io, const QString &message) const
 {
-    io.err << QCoreApplication::translate("cli", "vantari-cli %1: %2").arg(m_command, message) << '\n'
-           << QCoreApplication::translate("cli", "Try 'vantari-cli %1 --help'.").arg(m_command) << Qt::endl;
+    io.err << tr("vantari-cli %1: %2").arg(m_command, message) << '\n'
+           << tr("Try 'vantari-cli %1 --help'.").arg(m_command) << Qt::endl;
     return UsageError;
+}
+
+bool CommandParser::address(int index, Io &io, QString *address, int *status) const
+{
+    *address = positional().value(index);
+    if (isDottedAddress(*address))
+        return true;
+    *status = usageError(io, tr("'%1' is not an IPv4 address").arg(address->left(64)));
+    return false;
+}
+
+bool CommandParser::deviceAddresses(int from, Io &io, QStringList *addresses, int *status) const
+{
+    QString error;
+    if (!readAddresses(positional().mid(from), addresses, &error)) {
+        *status = usageError(io, error);
+        return false;
+    }
+    if (addresses->isEmpty()) {
+        *status = usageError(io, tr("no device address given"));
+        return false;
+    }
+    return true;
 }
 
 int CommandParser::parse(const QStringList &arguments, Io &io, int minPositional, int maxPositional)
@@ -37,22 +64,20 @@ int CommandParser::parse(const QStringList &arguments, Io &io, int minPositional
         io.out << help << Qt::flush;
         return Succeeded;
     }
-    installLogHandler(m_parser.isSet(QStringLiteral("verbose")));
+    installStderrLog(m_parser.isSet(QStringLiteral("verbose")));
     const int count = m_parser.positionalArguments().size();
     if (count < minPositional)
-        return usageError(io, QCoreApplication::translate("cli", "missing argument"));
+        return usageError(io, tr("missing argument"));
     if (maxPositional >= 0 && count > maxPositional)
-        return usageError(io, QCoreApplication::translate("cli", "unexpected argument '%1'")
-                                  .arg(m_parser.positionalArguments().value(maxPositional)));
+        return usageError(io, tr("unexpected argument '%1'").arg(m_parser.positionalArguments().value(maxPositional)));
     return -1;
 }
 
 QCommandLineOption formatOption(bool withCsv)
 {
     return QCommandLineOption(QStringLiteral("format"),
-                              withCsv
-                                  ? QCoreApplication::translate("cli", "Output format: table (default), json or csv.")
-                                  : QCoreApplication::translate("cli", "Output format: table (default) or json."),
+                              withCsv ? tr("Output format: table (default), json or csv.")
+                                      : tr("Output format: table (default) or json."),
                               QStringLiteral("format"), QStringLiteral("table"));
 }
 
@@ -66,7 +91,7 @@ bool readFormat(CommandParser &parser, Io &io, bool withCsv, Format *format, int
     else if (value == QLatin1String("csv") && withCsv)
         *format = Format::Csv;
     else {
-        *status = parser.usageError(io, QCoreApplication::translate("cli", "unknown format '%1'").arg(value));
+        *status = parser.usageError(io, tr("unknown format '%1'").arg(value));
         return false;
     }
     return true;

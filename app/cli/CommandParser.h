@@ -22,6 +22,11 @@ public:
     QStringList positional() const { return m_parser.positionalArguments(); }
     // A usage error: the message and where to look, status 2.
     int usageError(Io &io, const QString &message) const;
+    // The positional argument at index as one device address; false after a usage message (status in *status).
+    bool address(int index, Io &io, QString *address, int *status) const;
+    // The positional arguments from index on as a list of device addresses (see readAddresses), at least one;
+    // false after a usage message.
+    bool deviceAddresses(int from, Io &io, QStringList *addresses, int *status) const;
 
 private:
     QCommandLineParser m_parser;

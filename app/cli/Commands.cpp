@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "Interrupt.h"
+#include "LogOutput.h"
 
 namespace cli {
 
@@ -28,11 +29,6 @@ const Command kCommands[] = {
     {"backup", QT_TRANSLATE_NOOP("cli", "Save a device's firmware image to a file."), backupCommand},
 };
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("cli", text);
-}
-
 void printHelp(QTextStream &stream)
 {
     stream << tr("Usage: vantari-cli <command> [options] [arguments]") << "\n\n"
@@ -51,7 +47,7 @@ void printHelp(QTextStream &stream)
 int run(const QStringList &arguments)
 {
     Io io;
-    installLogHandler(false);
+    installStderrLog(false);
     installInterruptHandler();
     const QString first = arguments.value(1);
     if (first.isEmpty()) {

@@ -17,11 +17,6 @@
 namespace cli {
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("cli", text);
-}
-
 struct FoundDevice
 {
     QString ip;

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "AddressList.h"
 #include "CommandParser.h"
 #include "Commands.h"
 #include "DeviceRecord.h"
@@ -19,37 +18,6 @@
 namespace cli {
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("cli", text);
-}
-
-// Opens a session on a thread of its own (the waits are bounded, and Ctrl-C cuts them); false after a message.
-bool openSession(DeviceSession &session, const QString &address, Io &io)
-{
-    bool opened = false;
-    runWatched([&]() { opened = session.open(address); }, [&]() { session.control().Abort(); });
-    if (!opened)
-        io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address << Qt::endl;
-    return opened;
-}
-
-// One address as the only positional argument; false after a usage message.
-bool oneAddress(CommandParser &parser, Io &io, QString *address, int *status)
-{
-    *address = parser.positional().first();
-    if (!isDottedAddress(*address)) {
-        *status = parser.usageError(io, tr("'%1' is not an IPv4 address").arg(address->left(64)));
-        return false;
-    }
-    return true;
-}
-
-QString modeName(int mode)
-{
-    return mode == 0 ? QStringLiteral("dhcp") : QStringLiteral("manual");
-}
-
 // Runs a piece of device work watched for Ctrl-C; the answer waits are cut when it comes.
 bool watched(DeviceSession &session, const std::function<bool()> &work)
 {
@@ -57,6 +25,21 @@ bool watched(DeviceSession &session, const std::function<bool()> &work)
     runWatched([&]() { result = work(); }, [&]() { session.control().Abort(); });
     return result && !interruptRequested();
 }
+
+// Opens a session (the waits are bounded, and Ctrl-C cuts them); false after a message.
+bool openSession(DeviceSession &session, const QString &address, Io &io)
+{
+    if (watched(session, [&]() { return session.open(address); }))
+        return true;
+    io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address << Qt::endl;
+    return false;
+}
+
+QString modeName(int mode)
+{
+    return mode == 0 ? QStringLiteral("dhcp") : QStringLiteral("manual");
+}
+
 } // namespace
 
 int infoCommand(const QStringList &arguments, Io &io)
@@ -68,7 +51,7 @@ int infoCommand(const QStringList &arguments, Io &io)
     int status = parser.parse(arguments, io, 1, 1);
     Format format = Format::Table;
     QString address;
-    if (status >= 0 || !readFormat(parser, io, false, &format, &status) || !oneAddress(parser, io, &address, &status))
+    if (status >= 0 || !readFormat(parser, io, false, &format, &status) || !parser.address(0, io, &address, &status))
         return status;
 
     DeviceSession session;
@@ -129,7 +112,7 @@ int setCommand(const QStringList &arguments, Io &io)
         {QStringLiteral("password"), tr("Password of that account (with --account)."), QStringLiteral("text")});
     int status = parser.parse(arguments, io, 1, 1);
     QString address;
-    if (status >= 0 || !oneAddress(parser, io, &address, &status))
+    if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
     QCommandLineParser &options = parser.options();
     const QStringList settable = {QStringLiteral("ip"),     QStringLiteral("mask"),    QStringLiteral("gateway"),
@@ -190,7 +173,7 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     int status = parser.parse(arguments, io, 1, 1);
     QString address;
-    if (status >= 0 || !oneAddress(parser, io, &address, &status))
+    if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
     DeviceSession session;
     if (!openSession(session, address, io))
@@ -220,7 +203,7 @@ int exportCommand(const QStringList &arguments, Io &io)
     parser.addPositional(QStringLiteral("file"), tr("The file to write (replaced once the new one is complete)."));
     int status = parser.parse(arguments, io, 2, 2);
     QString address;
-    if (status >= 0 || !oneAddress(parser, io, &address, &status))
+    if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
     const QString path = parser.positional().at(1);
     DeviceSession session;
@@ -255,11 +238,8 @@ int importCommand(const QStringList &arguments, Io &io)
     if (status >= 0 || !readFormat(parser, io, false, &format, &status))
         return status;
     QStringList addresses;
-    QString error;
-    if (!readAddresses(parser.positional().mid(1), &addresses, &error))
-        return parser.usageError(io, error);
-    if (addresses.isEmpty())
-        return parser.usageError(io, tr("no device address given"));
+    if (!parser.deviceAddresses(1, io, &addresses, &status))
+        return status;
     const QString path = parser.positional().first();
     QString parameters;
     const parameterfile::Result read = parameterfile::read(path, &parameters);

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-#include "AddressList.h"
 #include "CommandParser.h"
 #include "Commands.h"
 #include "Interrupt.h"
@@ -20,11 +19,6 @@
 namespace cli {
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("cli", text);
-}
-
 constexpr int kDefaultParallel = 16;
 constexpr int kMaxParallel = 256;
 constexpr int kRedrawMs = 250;
@@ -168,11 +162,8 @@ int upgradeCommand(const QStringList &arguments, Io &io)
     if (image.size() == 0)
         return parser.usageError(io, tr("%1: empty file").arg(firmware));
     QStringList addresses;
-    QString error;
-    if (!readAddresses(parser.positional().mid(1), &addresses, &error))
-        return parser.usageError(io, error);
-    if (addresses.isEmpty())
-        return parser.usageError(io, tr("no device address given"));
+    if (!parser.deviceAddresses(1, io, &addresses, &status))
+        return status;
     UpgradeThread::setRebootBounds(bounds);
 
     std::vector<DeviceUpgrade> devices(size_t(addresses.size()));

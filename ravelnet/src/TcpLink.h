@@ -27,7 +27,25 @@ using Clock = std::chrono::steady_clock;
 // milliseconds); the calls then fail as if the peer had gone silent.
 using AbortFlag = std::atomic<bool>;
 
-Clock::time_point deadlineAfter(int ms);
+inline Clock::time_point deadlineAfter(int ms)
+{
+    return Clock::now() + std::chrono::milliseconds(ms);
+}
+
+// What both implementations' waits share: how often a wait looks at its abort flag, how long is left, and
+// whether it was raised.
+constexpr int kAbortSliceMs = 20;
+
+inline int remainingMs(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+inline bool aborted(const AbortFlag *abort)
+{
+    return abort && abort->load(std::memory_order_relaxed);
+}
 
 // 0 connected (fd set, non-blocking); -1 bad address or port; -2 refused; -3 timed out or aborted;
 // -4 other error.

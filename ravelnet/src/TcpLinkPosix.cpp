@@ -16,20 +16,6 @@ namespace ravelnet::tcp {
 
 namespace {
 
-// How often a wait looks at its abort flag.
-constexpr int kAbortSliceMs = 20;
-
-int remainingMs(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? int(left) : 0;
-}
-
-bool aborted(const AbortFlag *abort)
-{
-    return abort && abort->load(std::memory_order_relaxed);
-}
-
 // Waits for events on fd until the deadline; false on time-out, abort or error.
 bool waitFor(Socket fd, short events, Clock::time_point deadline, const AbortFlag *abort)
 {
@@ -49,11 +35,6 @@ bool waitFor(Socket fd, short events, Clock::time_point deadline, const AbortFla
 }
 
 } // namespace
-
-Clock::time_point deadlineAfter(int ms)
-{
-    return Clock::now() + std::chrono::milliseconds(ms);
-}
 
 int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, const AbortFlag *abort)
 {

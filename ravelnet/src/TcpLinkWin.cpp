@@ -11,9 +11,6 @@ namespace ravelnet::tcp {
 
 namespace {
 
-// How often a wait looks at its abort flag.
-constexpr int kAbortSliceMs = 20;
-
 // Winsock is started once for the process, the first time a connection is made, and left to the process's end.
 bool startWinsock()
 {
@@ -24,17 +21,6 @@ bool startWinsock()
         started = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
     });
     return started;
-}
-
-int remainingMs(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? int(left) : 0;
-}
-
-bool aborted(const AbortFlag *abort)
-{
-    return abort && abort->load(std::memory_order_relaxed);
 }
 
 enum class Wait
@@ -71,11 +57,6 @@ Wait waitFor(Socket fd, bool forWriting, Clock::time_point deadline, const Abort
 }
 
 } // namespace
-
-Clock::time_point deadlineAfter(int ms)
-{
-    return Clock::now() + std::chrono::milliseconds(ms);
-}
 
 int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, const AbortFlag *abort)
 {

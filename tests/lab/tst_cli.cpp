@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "LabFleet.h"
+#include "ProcessRun.h"
 #include "SmallDisk.h"
 
 // The command line end to end against the simulator: every command, its output in each format, its exit status,
@@ -42,13 +43,7 @@ private slots:
     void cutBackupLeavesNoFile();
 
 private:
-    struct Run
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-        qint64 ms = 0;
-    };
+    using Run = ProcessRun;
     Run cli(const QStringList &arguments, const QByteArray &input = QByteArray(), int timeoutMs = 90000) const;
     Run shell(const QString &line, int timeoutMs = 90000) const;
     // Starts the command, waits until its standard error shows every text, sends Ctrl-C, and lets it finish.
@@ -178,44 +173,14 @@ void TestCli::cleanupTestCase()
 
 TestCli::Run TestCli::cli(const QStringList &arguments, const QByteArray &input, int timeoutMs) const
 {
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(VANTARI_CLI), arguments);
-    if (!process.waitForStarted(10000))
-        return Run();
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.ms = clock.elapsed();
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProcess(QStringLiteral(VANTARI_CLI), arguments, input, timeoutMs);
 }
 
 TestCli::Run TestCli::shell(const QString &line, int timeoutMs) const
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("CLI", VANTARI_CLI);
-    process.setProcessEnvironment(environment);
-    process.start("sh", {"-c", line});
-    Run run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProcess("sh", {"-c", line}, QByteArray(), timeoutMs, environment);
 }
 
 TestCli::Run TestCli::interrupted(const QStringList &arguments, const QStringList &waitFor, int timeoutMs) const

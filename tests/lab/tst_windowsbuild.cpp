@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "LabFleet.h"
+#include "ProcessRun.h"
 
 // The Windows build (scripts/build-windows.sh) run under Wine inside this lab, against the simulator: both searches
 // find the fleet as the Linux build does, with the same bytes on the wire; settings, an upgrade and a backup go
@@ -26,16 +27,10 @@ private slots:
     void debugLogReachesStandardError();
 
 private:
-    struct Run
-    {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = ProcessRun;
     // The Linux command line, or the Windows one under Wine.
     Run linuxCli(const QStringList &arguments) const;
     Run windowsCli(const QStringList &arguments) const;
-    static Run run(const QString &program, const QStringList &arguments, int timeoutMs = 120000);
     QStringList searchLog() const;
 
     std::unique_ptr<LabFleet> fleet;
@@ -86,7 +81,7 @@ void TestWindowsBuild::initTestCase()
     QVERIFY(wine.isValid() && files.isValid());
     qputenv("VANTARI_WINEPREFIX", wine.filePath("prefix").toUtf8());
     qunsetenv("QT_QPA_PLATFORM");
-    const Run init = run(wineRun(), {"--init"});
+    const Run init = runProcess(wineRun(), {"--init"});
     QVERIFY2(init.status == 0, init.err.constData());
 
     fleet.reset(new LabFleet);
@@ -107,36 +102,18 @@ void TestWindowsBuild::cleanupTestCase()
 {
     fleet.reset();
     if (wine.isValid() && QFile::exists(wine.filePath("prefix")))
-        run(wineRun(), {"--stop"});
-}
-
-TestWindowsBuild::Run TestWindowsBuild::run(const QString &program, const QStringList &arguments, int timeoutMs)
-{
-    QProcess process;
-    process.start(program, arguments);
-    Run result;
-    if (!process.waitForStarted(10000))
-        return result;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+        runProcess(wineRun(), {"--stop"});
 }
 
 TestWindowsBuild::Run TestWindowsBuild::linuxCli(const QStringList &arguments) const
 {
-    return run(QStringLiteral(VANTARI_CLI), arguments);
+    return runProcess(QStringLiteral(VANTARI_CLI), arguments);
 }
 
 TestWindowsBuild::Run TestWindowsBuild::windowsCli(const QStringList &arguments) const
 {
     // Text written on Windows ends its lines with CR LF, the console's convention; the content is compared.
-    Run done = run(wineRun(), QStringList{windowsCliPath} + arguments);
+    Run done = runProcess(wineRun(), QStringList{windowsCliPath} + arguments, QByteArray(), 120000);
     done.out.replace("\r\n", "\n");
     done.err.replace("\r\n", "\n");
     return done;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+// A program run to its end, as the lab tests of the command line need it: exit status (-1 when it did not start,
+// crashed or was killed at the time limit), its two outputs, and how long it took.
+struct ProcessRun
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    qint64 ms = 0;
+};
+
+inline ProcessRun runProcess(const QString &program, const QStringList &arguments,
+                             const QByteArray &input = QByteArray(), int timeoutMs = 90000,
+                             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    ProcessRun run;
+    if (!process.waitForStarted(10000))
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.ms = clock.elapsed();
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
