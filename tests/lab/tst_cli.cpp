@@ -207,15 +207,7 @@ TestCli::Run TestCli::interrupted(const QStringList &arguments, const QStringLis
         return run;
     ::kill(pid_t(process.processId()), SIGINT);
     clock.restart();
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.ms = clock.elapsed();
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err += process.readAllStandardError();
+    finishProcess(process, run, clock, timeoutMs);
     return run;
 }
 

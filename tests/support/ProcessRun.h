@@ -14,6 +14,21 @@ struct ProcessRun
     qint64 ms = 0;
 };
 
+// Waits for a started process to end and fills run in (standard error added to what run already holds); at the
+// time limit the process is killed and run keeps status -1.
+inline void finishProcess(QProcess &process, ProcessRun &run, const QElapsedTimer &clock, int timeoutMs)
+{
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return;
+    }
+    run.ms = clock.elapsed();
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err += process.readAllStandardError();
+}
+
 inline ProcessRun runProcess(const QString &program, const QStringList &arguments,
                              const QByteArray &input = QByteArray(), int timeoutMs = 90000,
                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
@@ -28,14 +43,6 @@ inline ProcessRun runProcess(const QString &program, const QStringList &argument
         return run;
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.ms = clock.elapsed();
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    finishProcess(process, run, clock, timeoutMs);
     return run;
 }
