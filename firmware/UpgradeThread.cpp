@@ -59,9 +59,12 @@ int UpgradeThread::conclude(int state, const QString &summary)
 
 bool UpgradeThread::pause(int ms)
 {
-    constexpr int kStepMs = 50;
-    for (int slept = 0; slept < ms && !m_stopped; slept += kStepMs)
-        QThread::msleep(kStepMs);
+    // Counted on the clock, not in steps: the reboot watch's once-a-second rhythm must not drift.
+    constexpr qint64 kStepMs = 50;
+    QElapsedTimer paused;
+    paused.start();
+    for (qint64 left = ms; left > 0 && !m_stopped; left = ms - paused.elapsed())
+        QThread::msleep(unsigned(qMin(left, kStepMs)));
     return !m_stopped;
 }
 
