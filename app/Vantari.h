@@ -88,6 +88,7 @@ private:
     int pendingCount = 0;
     int successCount = 0;
     int failCount = 0;
+    int checkCount = 0;
     // The chosen files, shown again after a language change rewrites the form's texts.
     QString firmwarePath;
     QString backupPath;

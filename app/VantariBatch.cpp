@@ -41,7 +41,7 @@ bool Vantari::beginBatch(bool logEmpty)
 {
     ui.centralWidget->setEnabled(false);
     selectedDevices = collectSelectedDevices();
-    pendingCount = successCount = failCount = 0;
+    pendingCount = successCount = failCount = checkCount = 0;
     if (selectedDevices.isEmpty()) {
         if (logEmpty)
             qDebug() << "empty column";
@@ -141,8 +141,9 @@ void Vantari::FinishUpload(int index, int state)
         QMessageBox::about(nullptr, tr("information"), tr("Update success "));
         break;
     case 2:
-        deviceModel->setState(index, 1);
-        ++successCount;
+        // Not a success: the device took the image but was not seen back with it. Amber, counted apart.
+        deviceModel->setState(index, DeviceModel::CheckByHand);
+        ++checkCount;
         QMessageBox::about(nullptr, tr("information"), tr("Update success but reboot failed "));
         break;
     case -1:
@@ -156,8 +157,19 @@ void Vantari::FinishUpload(int index, int state)
     --pendingCount;
     ui.successNum->setText(QString::number(successCount));
     ui.failNum->setText(QString::number(failCount));
-    if (pendingCount == 0)
+    if (pendingCount == 0) {
+        qDebug().noquote() << QStringLiteral("batch done: %1 succeeded, %2 failed, %3 to check by hand")
+                                  .arg(successCount)
+                                  .arg(failCount)
+                                  .arg(checkCount);
+        if (checkCount > 0)
+            QMessageBox::warning(nullptr, tr("information"),
+                                 tr("%n device(s) took the image but were not seen back after the reboot: "
+                                    "check them by hand (amber rows).",
+                                    nullptr, checkCount),
+                                 QMessageBox::Ok, QMessageBox::NoButton);
         endBatch();
+    }
 }
 
 void Vantari::getSystemClick(int index)

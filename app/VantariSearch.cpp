@@ -5,6 +5,7 @@
 #include <QMovie>
 
 #include "DeviceModel.h"
+#include "TcpLink.h"
 
 void Vantari::on_SearchBtn_clicked()
 {
@@ -12,6 +13,9 @@ void Vantari::on_SearchBtn_clicked()
     ui.SearchBtn->setEnabled(false);
     loadingMovie->start();
     deviceModel->clear();
+    // The devices listed will be those of this adapter: every connection to them leaves from it, so a device
+    // with the same address on another network (a second adapter on the same subnet) is never reached instead.
+    ravelnet::tcp::setSourceAddress(ui.IPSel->currentText().toStdString());
     emit search(ui.IPSel->currentText(), ui.ProtocolSel->currentIndex());
 }
 

@@ -1,14 +1,17 @@
 #include "DeviceInfo.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <QThread>
 #include <QTimer>
 
 #include "AccountMac.h"
+#include "MoveCheck.h"
 #include "ParameterFile.h"
 
 namespace {
@@ -75,8 +78,15 @@ bool DeviceInfo::writeSettings(bool alternateDns)
         showAlert(DeviceSession::describe(problem), kShortMessageMs);
         return false;
     }
-    if (!session.write(form, alternateDns)) {
+    const DeviceSession::WriteOutcome outcome = session.write(form, alternateDns);
+    if (!outcome.networkAccepted) {
         showAlert(tr("Setting failed"), kLongMessageMs);
+        return false;
+    }
+    if (!outcome.refused.isEmpty()) {
+        const QString refused = DeviceSession::describeRefused(outcome.refused);
+        qDebug().noquote() << "settings of" << form.ip << "partly refused:" << refused;
+        showAlert(refused, kLongMessageMs);
         return false;
     }
     return true;
@@ -85,8 +95,23 @@ bool DeviceInfo::writeSettings(bool alternateDns)
 void DeviceInfo::on_Setting_clicked()
 {
     ui.Setting->setEnabled(false);
-    if (writeSettings(true))
-        showInfo(tr("Setting success, please re-search"), kLongMessageMs);
+    if (!writeSettings(true))
+        return;
+    showInfo(tr("Setting success, please re-search"), kLongMessageMs);
+    const QString newAddress = ui.IPAddress->text();
+    if (newAddress != opening.ip)
+        logMoveCheck(newAddress, session.network().mac());
+}
+
+void DeviceInfo::logMoveCheck(const QString &newAddress, const QString &mac)
+{
+    // The check takes up to its bound; it runs on a thread of its own and only logs, so the dialog stays free and
+    // may close meanwhile.
+    QThread *check = QThread::create([newAddress, mac]() {
+        qDebug().noquote() << "address change:" << describeMove(watchMove(newAddress, mac), newAddress);
+    });
+    connect(check, &QThread::finished, check, &QObject::deleteLater);
+    check->start();
 }
 
 void DeviceInfo::on_Factory_Reset_clicked()

@@ -47,6 +47,8 @@ private:
     DeviceSettingsForm enteredSettings() const;
     // Checks the form and writes it (see DeviceSession::write); false, with the message shown, when it fails.
     bool writeSettings(bool alternateDns);
+    // Logs whether the device answers at its new address with the same MAC (see watchMove).
+    void logMoveCheck(const QString &newAddress, const QString &mac);
     void showAlert(const QString &text, int ms);
     void showInfo(const QString &text, int ms);
 

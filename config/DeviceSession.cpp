@@ -100,8 +100,9 @@ QString DeviceSession::describe(Problem problem)
     return QString();
 }
 
-bool DeviceSession::write(const DeviceSettingsForm &form, bool alternateDns)
+DeviceSession::WriteOutcome DeviceSession::write(const DeviceSettingsForm &form, bool alternateDns)
 {
+    WriteOutcome outcome;
     m_network.setAddress(NetworkConfigBlock::kAddress, form.ip);
     m_network.setAddress(NetworkConfigBlock::kMask, form.mask);
     m_network.setAddress(NetworkConfigBlock::kGateway, form.gateway);
@@ -114,24 +115,59 @@ bool DeviceSession::write(const DeviceSettingsForm &form, bool alternateDns)
     const int result = m_control.SendAndRecvProtocolPacket(kWriteNetwork, m_network.bytes.data(),
                                                            NetworkConfigBlock::kSize, nullptr, 0);
     if (result <= 0 || m_control.replyStatus != 1)
-        return false;
+        return outcome;
+    outcome.networkAccepted = true;
     // Written as UTF-8, the encoding they are read in, so a name read from the device goes back unchanged.
     const QByteArray serial = fixedField(form.serial, DeviceInfoBlock::kSerialSize);
     const QByteArray name =
         fixedField(form.name, kNameTextBytes) + QByteArray(DeviceInfoBlock::kNameSize - kNameTextBytes, '\0');
-    m_control.SendAndRecvProtocolPacket(kSetSerial, serial.constData(), serial.size(), nullptr, 0);
-    m_control.SendAndRecvProtocolPacket(kSetName, name.constData(), name.size(), nullptr, 0);
-    if (!form.account.isEmpty() && !form.password.isEmpty())
-        setAccount(form.account, form.password);
-    return true;
+    if (!confirmed(kSetSerial, serial))
+        outcome.refused.append(Field::Serial);
+    if (!confirmed(kSetName, name))
+        outcome.refused.append(Field::Name);
+    if (!form.account.isEmpty() && !form.password.isEmpty() && !setAccount(form.account, form.password))
+        outcome.refused.append(Field::Account);
+    return outcome;
 }
 
-void DeviceSession::setAccount(const QString &account, const QString &password)
+bool DeviceSession::confirmed(unsigned char command, const QByteArray &data)
+{
+    const int result = m_control.SendAndRecvProtocolPacket(command, data.constData(), data.size(), nullptr, 0);
+    return result > 0 && m_control.replyStatus == 1;
+}
+
+QString DeviceSession::fieldName(Field field)
+{
+    switch (field) {
+    case Field::Network:
+        return QCoreApplication::translate("DeviceInfo", "network settings");
+    case Field::Serial:
+        return QCoreApplication::translate("DeviceInfo", "serial number");
+    case Field::Name:
+        return QCoreApplication::translate("DeviceInfo", "device name");
+    case Field::Account:
+        return QCoreApplication::translate("DeviceInfo", "account");
+    }
+    return QString();
+}
+
+QString DeviceSession::describeRefused(const QList<Field> &refused)
+{
+    QStringList names;
+    for (Field field : refused)
+        names.append(fieldName(field));
+    return QCoreApplication::translate("DeviceInfo", "Setting failed: the device refused the %1")
+        .arg(names.join(QCoreApplication::translate("DeviceInfo", ", ")));
+}
+
+bool DeviceSession::setAccount(const QString &account, const QString &password)
 {
     accountmac::encodeAccount(accountmac::addBlank(account), m_account.bytes.data() + AccountBlock::kAccount);
     accountmac::encodeAccount(accountmac::addBlank(password), m_account.bytes.data() + AccountBlock::kPassword);
     m_account.bytes[AccountBlock::kSize - 1] = 0;
-    m_control.SendAndRecvProtocolPacket(kSetAccount, m_account.bytes.data(), AccountBlock::kSize, nullptr, 0);
+    const int result =
+        m_control.SendAndRecvProtocolPacket(kSetAccount, m_account.bytes.data(), AccountBlock::kSize, nullptr, 0);
+    return result > 0 && m_control.replyStatus == 1;
 }
 
 bool DeviceSession::factoryReset()

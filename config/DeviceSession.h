@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "ProtocolControl.h"
@@ -35,6 +36,23 @@ public:
         SerialTooLong,
     };
 
+    // The parts of a write, each answered by the device on its own.
+    enum class Field
+    {
+        Network,
+        Serial,
+        Name,
+        Account,
+    };
+    struct WriteOutcome
+    {
+        // False: the network block was refused or unanswered, and nothing else was sent.
+        bool networkAccepted = false;
+        // What the device refused (or did not answer) after it took the network block, in the order sent.
+        QList<Field> refused;
+        bool ok() const { return networkAccepted && refused.isEmpty(); }
+    };
+
     DeviceSession();
     ~DeviceSession();
     DeviceSession(const DeviceSession &) = delete;
@@ -55,18 +73,25 @@ public:
 
     // Sends the checked form: the network block (0x51, with the DNS also as the alternate one when asked); then,
     // only if the device accepted it, serial number (0x4A), name (0x4B) and, when both are given, the account
-    // (0x48). False when the device did not accept the network block.
-    bool write(const DeviceSettingsForm &form, bool alternateDns);
+    // (0x48). Each answer is judged: a part the device refused is named in the outcome.
+    WriteOutcome write(const DeviceSettingsForm &form, bool alternateDns);
+    // The field's name as the dialog's texts say it, and the dialog's line for what was refused.
+    static QString fieldName(Field field);
+    static QString describeRefused(const QList<Field> &refused);
     // 0xC5 with 1; true when the device confirmed.
     bool factoryReset();
     // The device's parameter text (0x74) up to its first zero byte; false when it did not answer.
     bool readParameters(QByteArray *text);
-    // The account block (0x48) for that account and password, each padded to 8 characters.
-    void setAccount(const QString &account, const QString &password);
+    // The account block (0x48) for that account and password, each padded to 8 characters; true when the
+    // device confirmed it.
+    bool setAccount(const QString &account, const QString &password);
 
     ProtocolControl &control() { return m_control; }
 
 private:
+    // Sends command with data; true when the device answered and accepted it.
+    bool confirmed(unsigned char command, const QByteArray &data);
+
     ProtocolControl m_control;
     NetworkConfigBlock m_network;
     DeviceInfoBlock m_information;

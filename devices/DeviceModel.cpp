@@ -22,6 +22,10 @@ int DeviceModel::columnCount(const QModelIndex &) const
     return kColumnCount;
 }
 
+const QColor DeviceModel::kSucceededColour(75, 174, 79);
+const QColor DeviceModel::kFailedColour(243, 66, 53);
+const QColor DeviceModel::kCheckColour(230, 150, 0);
+
 QVariant DeviceModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= kColumnCount)
@@ -37,10 +41,16 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
-        if (row.state == 1)
-            return QColor(75, 174, 79);
-        if (row.state == 0)
-            return QColor(243, 66, 53);
+        if (row.state == Succeeded)
+            return kSucceededColour;
+        if (row.state == Failed)
+            return kFailedColour;
+        if (row.state == CheckByHand)
+            return kCheckColour;
+        return QVariant();
+    case Qt::ToolTipRole:
+        if (row.state == CheckByHand)
+            return tr("Upgraded, but not seen back after its reboot: check it by hand");
         return QVariant();
     case StageRole:
         return row.stage;

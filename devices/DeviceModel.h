@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QVector>
 
 #include "DeviceRecord.h"
@@ -24,6 +25,19 @@ public:
         StageRole = Qt::UserRole + 1,
         PercentRole,
     };
+
+    // Verdict shown by a row's colour (DeviceRow::state): none yet, failed (red), done (green), and done but
+    // not seen back after its reboot (amber: check it by hand).
+    enum Verdict
+    {
+        NoVerdict = -1,
+        Failed = 0,
+        Succeeded = 1,
+        CheckByHand = 2,
+    };
+    static const QColor kSucceededColour;
+    static const QColor kFailedColour;
+    static const QColor kCheckColour;
 
     explicit DeviceModel(QObject *parent = nullptr);
 

@@ -54,6 +54,7 @@ void applyFaults(const QJsonObject &o, DeviceFaults &f)
     f.ghostFirst = o.value("ghostFirst").toString(f.ghostFirst);
     f.flashMs = o.value("flashMs").toInt(f.flashMs);
     f.neverReboot = o.value("neverReboot").toBool(f.neverReboot);
+    f.webBlipMs = o.value("webBlipMs").toInt(f.webBlipMs);
     f.imageDoesNotTake = o.value("imageDoesNotTake").toBool(f.imageDoesNotTake);
 }
 
@@ -86,6 +87,7 @@ void apply(const QJsonObject &o, DeviceConfig &c)
     c.backupBlockSize = qBound(1, o.value("backupBlockSize").toInt(c.backupBlockSize), 32767);
     c.onvifPort = o.value("onvifPort").toInt(c.onvifPort);
     c.rebootMs = o.value("rebootMs").toInt(c.rebootMs);
+    c.moves = o.value("moves").toBool(c.moves);
     c.searchDelayMs = o.value("searchDelayMs").toInt(c.searchDelayMs);
     if (o.contains("discovery")) {
         const QStringList methods = o.value("discovery").toVariant().toStringList();

@@ -30,6 +30,7 @@ struct DeviceFaults
     int flashMs = 0;                // after accepting an image, keeps answering this long before rebooting
     bool neverReboot = false;       // accepts an image and never reboots
     bool imageDoesNotTake = false;  // reboots after an upgrade but comes back with the old version
+    int webBlipMs = 0;              // while writing its flash, port 80 alone stops answering this long
     // The command set "all" stands for.
     static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }
 };
@@ -59,6 +60,7 @@ struct DeviceConfig
     int rebootMs = 3000;
     int searchDelayMs = 0; // answers both searches this much later
     int twins = 0;         // further devices answering the private search from this address, each with its own MAC
+    bool moves = false;    // a new address in the network block is taken: the ports move there (if it can bind)
     DeviceFaults faults;
 };
 

@@ -154,6 +154,20 @@ void SimDevice::setNetworkBlock(const QByteArray &block)
     m_reserved = block.mid(38, 8);
     m_mode = quint8(block.at(46));
     writeState();
+    if (m_config.moves && m_ip != m_config.address.toIPv4Address())
+        QTimer::singleShot(300, this, &SimDevice::moveToNewAddress);
+}
+
+void SimDevice::moveToNewAddress()
+{
+    // As a real device does once its new settings apply: the old address stops answering, the new one starts
+    // (if the namespace has it; otherwise the device is simply gone).
+    m_control.close();
+    m_web.close();
+    m_config.address = QHostAddress(m_ip);
+    QString error;
+    log(listen(&error) ? QStringLiteral("moved to %1").arg(m_config.address.toString())
+                       : QStringLiteral("move failed: %1").arg(error));
 }
 
 void SimDevice::setName(const QByteArray &field)
@@ -225,6 +239,18 @@ void SimDevice::installImage(qint64 size, quint32 crc, const QByteArray &head)
     if (m_config.faults.neverReboot) {
         log(QStringLiteral("reboot never"));
         return;
+    }
+    if (m_config.faults.webBlipMs > 0) {
+        // Its web server stalls for a moment while the flash is written; the control port stays up.
+        QTimer::singleShot(100 + m_config.faults.slowMs, this, [this]() {
+            m_web.close();
+            log(QStringLiteral("web pause"));
+            QTimer::singleShot(m_config.faults.webBlipMs, this, [this]() {
+                if (m_up && !m_web.isListening())
+                    m_web.listen(m_config.address, kWebPort);
+                log(QStringLiteral("web back"));
+            });
+        });
     }
     // Leave the verdict time to reach the uploader before the ports close, a slow device's too; a device that
     // writes its flash first keeps serving meanwhile.

@@ -43,6 +43,7 @@ public:
 private:
     bool listen(QString *error);
     void goDown();
+    void moveToNewAddress();
     void comeBack();
     void writeState();
     void acceptControl();

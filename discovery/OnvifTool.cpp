@@ -69,14 +69,21 @@ QString hostOfDatagram(const QByteArray &datagram)
 
 bool alreadyListed(const QStringList &results, const QString &host)
 {
-    return results.join(QLatin1Char(';')).contains(host);
+    for (const QString &record : results) {
+        if (valueAfterKey(record, QStringLiteral("IP=")) == host)
+            return true;
+    }
+    return false;
 }
 
 } // namespace onvif
 
 OnvifTool::OnvifTool(const QString &localAddress)
-    : m_localAddress(localAddress),
-      m_queries([](ProtocolControl &control, const QString &host) { return queryDevice(control, host); })
+    : m_localAddress(localAddress), m_queries([localAddress](ProtocolControl &control, const QString &host) {
+          // The query leaves from the adapter the probe went out of, like every connection to a found device.
+          control.SetLocalAddress(localAddress.toLatin1().constData());
+          return queryDevice(control, host);
+      })
 {
     m_socket.setBindMode(0);
     m_socket.setGroup(QStringLiteral("239.255.255.250"), 3702);

@@ -19,7 +19,7 @@ QString textBetween(const QString &text, const QString &start, const QString &en
 QString hostOfAnswer(const QString &answer);
 // The host a datagram's answer names, read as the listening window reads it (up to a zero byte).
 QString hostOfDatagram(const QByteArray &datagram);
-// Whether host already occurs in the results (a substring test on the joined list).
+// Whether a result already lists host as its address (whole addresses: 198.18.13.2 is not 198.18.13.25).
 bool alreadyListed(const QStringList &results, const QString &host);
 } // namespace onvif
 

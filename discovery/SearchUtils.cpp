@@ -1,6 +1,7 @@
 #include "SearchUtils.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include "DeviceRecord.h"
 #include "OnvifTool.h"
@@ -32,10 +33,14 @@ QStringList SearchUtils::adapters()
 
 QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &privateAnswers, QStringList *dropped)
 {
-    const QString joined = wsDiscovery.join(QLatin1Char(';'));
+    // Judged against the WS-Discovery list only, by whole address: private answers that share an address are
+    // all kept, and one address is never taken for part of another. An answer that names no address is dropped.
+    QSet<QString> listed;
+    for (const QString &record : wsDiscovery)
+        listed.insert(valueAfterKey(record, QStringLiteral("IP=")));
     for (const QString &answer : privateAnswers) {
         const QString address = valueAfterKey(answer, QStringLiteral("IP="));
-        if (joined.contains(address)) {
+        if (address.isEmpty() || listed.contains(address)) {
             if (dropped)
                 dropped->append(answer);
             continue;

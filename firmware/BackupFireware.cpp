@@ -46,20 +46,17 @@ void BackupFireware::setMaxImageBytes(qint64 bytes)
 
 void BackupFireware::stop()
 {
+    // Only the flag, which lives as long as this object: stop() never touches the connection, which run() may be
+    // destroying at this very moment.
     m_stopped = true;
-    if (BaseProtocol *live = m_live.load())
-        live->abort();
 }
 
 void BackupFireware::run()
 {
     m_protocol = new BaseProtocol;
-    m_live = m_protocol;
-    // A stop that came before the protocol existed still counts.
-    if (m_stopped)
-        m_protocol->abort();
+    // A stop that came before the protocol existed still counts: the flag was raised already.
+    m_protocol->setStopFlag(&m_stopped);
     const Outcome outcome = receiveFile(m_address, m_destination);
-    m_live = nullptr;
     delete m_protocol;
     m_protocol = nullptr;
     // Last: whoever reads the outcome sees everything this thread did before it.
@@ -79,12 +76,11 @@ BackupFireware::Outcome BackupFireware::finish(Outcome outcome, const char *line
 
 BackupFireware::Outcome BackupFireware::receiveFile(QString address, QString destinationPath)
 {
-    m_protocol->connectServer(address, kControlPort);
     QFile file(destinationPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return finish(CannotOpenFile, "open file error");
     }
-    int result = m_protocol->sendCommand(kBackupRead);
+    int result = m_protocol->connectServer(address, kControlPort) ? m_protocol->sendCommand(kBackupRead) : -1;
     while (result == 1) {
         const QByteArray answer = m_protocol->lastResponse();
         const quint8 flag = quint8(answer.at(kFlagOffset));

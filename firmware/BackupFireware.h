@@ -27,7 +27,7 @@ public:
         Stopped,        // stop() was called
     };
 
-    // Safe from any thread: ends the backup within about BaseProtocol::kAbortSliceMs, keeping what was written.
+    // Safe from any thread, at any moment: ends the backup within a few milliseconds, keeping what was written.
     void stop();
     // Read after the thread has finished.
     Outcome outcome() const { return m_outcome.load(std::memory_order_acquire); }
@@ -54,7 +54,6 @@ private:
     QString m_destination;
     BaseProtocol *m_protocol = nullptr;
     std::atomic<bool> m_stopped{false};
-    std::atomic<BaseProtocol *> m_live{nullptr};
     std::atomic<Outcome> m_outcome{Running};
     std::atomic<qint64> m_written{0};
 };

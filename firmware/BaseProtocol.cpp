@@ -1,76 +1,67 @@
 #include "BaseProtocol.h"
 
-#include <QTcpSocket>
 #include <QtEndian>
+
+namespace tcp = ravelnet::tcp;
 
 namespace {
 constexpr char kMarker = char(0x81);
 constexpr int kStatusOffset = 14;
 constexpr int kLengthOffset = 20;
 constexpr int kRequestBuffer = 10000;
+constexpr size_t kReadChunk = 65536;
 } // namespace
 
 BaseProtocol::BaseProtocol() : QObject(nullptr), m_request(kRequestBuffer, '\0') {}
 
 BaseProtocol::~BaseProtocol()
 {
-    if (m_socket) {
-        m_socket->abort();
-        m_socket->disconnect();
-        delete m_socket;
-    }
+    tcp::closeSocket(m_socket);
 }
 
-void BaseProtocol::connectServer(const QString &address, quint16 port)
+bool BaseProtocol::connectServer(const QString &address, quint16 port)
 {
-    if (m_socket)
-        return;
-    m_socket = new QTcpSocket(this);
-    m_socket->connectToHost(address, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (m_connectTried)
+        return m_socket != tcp::kNoSocket;
+    m_connectTried = true;
+    // One attempt, waited for whole: a connect cut short by an early time-out would be dropped, and a slow link
+    // (Wi-Fi, a router) must get the full bound.
+    return tcp::connectWithTimeout(address.toLatin1().constData(), port, kConnectMs, &m_socket, m_flag) == 0;
 }
 
-bool BaseProtocol::waitForMore(const QDeadlineTimer &deadline)
+bool BaseProtocol::readMore(QByteArray &buffer, tcp::Clock::time_point deadline)
 {
-    while (!m_aborted) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0)
-            return false;
-        if (m_socket->waitForReadyRead(int(qMin<qint64>(left, kAbortSliceMs))))
-            return true;
-        // A wait that failed at once for another reason than time (a closed connection) stays failed.
-        if (m_socket->error() != QAbstractSocket::SocketTimeoutError &&
-            m_socket->state() == QAbstractSocket::UnconnectedState)
-            return false;
-    }
-    return false;
+    char chunk[kReadChunk];
+    size_t received = 0;
+    if (tcp::recvSome(m_socket, chunk, sizeof chunk, &received, deadline, m_flag) != tcp::Io::Ok)
+        return false;
+    buffer.append(chunk, int(received));
+    return true;
 }
 
-bool BaseProtocol::readAtLeast(QByteArray &buffer, int size, const QDeadlineTimer &deadline)
+bool BaseProtocol::readAtLeast(QByteArray &buffer, int size, tcp::Clock::time_point deadline)
 {
     while (buffer.size() < size) {
-        if (!m_socket->bytesAvailable() && !waitForMore(deadline))
+        if (!readMore(buffer, deadline))
             return false;
-        buffer.append(m_socket->readAll());
     }
     return true;
 }
 
 int BaseProtocol::sendCommand(quint8 command)
 {
-    if (!m_socket || m_aborted)
+    if (m_socket == tcp::kNoSocket || tcp::aborted(m_flag))
         return -1;
     m_request.fill('\0');
     m_request[0] = kMarker;
     m_request[1] = char(command);
     qToLittleEndian<quint32>(kRequestSize, m_request.data() + 2);
-    m_socket->write(m_request.constData(), kRequestSize);
+    if (tcp::sendAll(m_socket, m_request.constData(), kRequestSize, nullptr, 0, kWaitMs, m_flag) != tcp::Io::Ok)
+        return -1;
 
     // A header may arrive in pieces like any other bytes of the stream; only one that never completes fails.
-    const QDeadlineTimer deadline(kWaitMs);
+    const tcp::Clock::time_point deadline = tcp::deadlineAfter(kWaitMs);
     QByteArray answer;
-    if (!waitForMore(deadline))
-        return -1;
-    answer = m_socket->readAll();
     if (!readAtLeast(answer, 2, deadline) || answer.at(0) != kMarker || answer.at(1) != char(command))
         return -1;
     m_lastAnswer.clear();
@@ -78,14 +69,11 @@ int BaseProtocol::sendCommand(quint8 command)
         return -1;
 
     const int length = qFromLittleEndian<qint16>(answer.constData() + kLengthOffset);
-    qint64 received = answer.size() - kHeaderSize;
-    m_lastAnswer.append(answer);
-    while (received < length) {
-        if (!waitForMore(deadline))
-            return -1;
-        const QByteArray more = m_socket->readAll();
-        m_lastAnswer.append(more);
-        received += more.size();
-    }
-    return received == length ? 1 : -1;
+    if (length < 0)
+        return -1;
+    // Bytes beyond the payload that came with it are a broken answer, not the start of the next one.
+    if (!readAtLeast(answer, kHeaderSize + length, deadline) || answer.size() != kHeaderSize + length)
+        return -1;
+    m_lastAnswer = answer;
+    return 1;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 
-class QTcpSocket;
+#include "TcpLink.h"
 
 // Client side of the device's framed command protocol, used blocking on a worker thread:
 // a 14-byte request, a 22-byte answer header and its payload.
@@ -18,29 +18,34 @@ public:
     BaseProtocol();
     ~BaseProtocol() override;
 
-    // Starts connecting; the first wait of sendCommand completes it. Does nothing once a socket exists.
-    void connectServer(const QString &address, quint16 port);
+    // Connects from the program's chosen adapter, waiting at most kConnectMs (or until stopped); true when
+    // connected. Only the first call tries; later ones say how it went.
+    bool connectServer(const QString &address, quint16 port);
     // One request and its whole answer: 1 on success, -1 on failure.
     int sendCommand(quint8 command);
     QByteArray lastResponse() const { return m_lastAnswer; }
-    // Safe from any thread: the wait in progress ends within kAbortSliceMs and every later request fails.
-    void abort() { m_aborted = true; }
+    // Safe from any thread: the wait in progress ends within a few milliseconds and every later request fails.
+    void abort() { *m_flag = true; }
+    // Looks at stop instead of a flag of its own (see ProtocolControl::SetStopFlag); stop must outlive this.
+    void setStopFlag(std::atomic<bool> *stop) { m_flag = stop ? stop : &m_ownFlag; }
 
     static constexpr int kRequestSize = 14;
     static constexpr int kHeaderSize = 22;
-    // A whole answer, header and payload, must arrive within this: a device that trickles gets no more time
-    // than a silent one.
+    // The connection must be made within this, and a whole answer, header and payload, must arrive within it
+    // too: a device that trickles gets no more time than a silent one.
+    static constexpr int kConnectMs = 3000;
     static constexpr int kWaitMs = 3000;
-    static constexpr int kAbortSliceMs = 50;
 
 private:
-    // Waits for more bytes until the deadline, looking at the abort flag between short waits.
-    bool waitForMore(const QDeadlineTimer &deadline);
+    // Appends what has arrived to buffer, waiting until the deadline for at least one byte.
+    bool readMore(QByteArray &buffer, ravelnet::tcp::Clock::time_point deadline);
     // Reads until at least `size` bytes are in buffer, before the deadline.
-    bool readAtLeast(QByteArray &buffer, int size, const QDeadlineTimer &deadline);
+    bool readAtLeast(QByteArray &buffer, int size, ravelnet::tcp::Clock::time_point deadline);
 
-    QTcpSocket *m_socket = nullptr;
+    bool m_connectTried = false;
+    ravelnet::tcp::Socket m_socket = ravelnet::tcp::kNoSocket;
     QByteArray m_lastAnswer;
     QByteArray m_request;
-    std::atomic<bool> m_aborted{false};
+    std::atomic<bool> m_ownFlag{false};
+    std::atomic<bool> *m_flag = &m_ownFlag;
 };

@@ -19,9 +19,12 @@ QString readFirmwareVersion(ProtocolControl &control)
     return QString::fromUtf8(field, int(qstrnlen(field, kFirmwareSize)));
 }
 
-QString readFirmwareVersion(const QString &address)
+QString readFirmwareVersion(const QString &address, const QString &localAddress, std::atomic<bool> *stop)
 {
     ProtocolControl control;
+    control.SetStopFlag(stop);
+    if (!localAddress.isNull())
+        control.SetLocalAddress(localAddress.toLatin1().constData());
     QString version;
     if (control.ConnectRemoteServer(address.toLatin1().constData(), kControlPort) == 0)
         version = readFirmwareVersion(control);

@@ -2,10 +2,14 @@
 
 #include <QString>
 
+#include <atomic>
+
 class ProtocolControl;
 
 // The firmware version a device reports in its information block (0x49, no login needed), over the connection
 // already open on control; empty when the device does not answer it.
 QString readFirmwareVersion(ProtocolControl &control);
-// The same over a connection of its own to the device's control port.
-QString readFirmwareVersion(const QString &address);
+// The same over a connection of its own to the device's control port, from localAddress (null: the program's
+// chosen adapter); raising stop ends it at once with an empty result.
+QString readFirmwareVersion(const QString &address, const QString &localAddress = QString(),
+                            std::atomic<bool> *stop = nullptr);

@@ -8,9 +8,18 @@
 #include "DevicePing.h"
 #include "FirmwareVersion.h"
 #include "ProtocolControl.h"
+#include "TcpLink.h"
 
 namespace {
 constexpr int kFirstWaitSeconds = 5;
+// One check of port 80 a second at most; each check's connection is reset, so it holds no port afterwards.
+constexpr int kCheckEveryMs = 1000;
+// A device counts as down only once every check has failed for this long: a lost packet, a busy web server or a
+// second of Wi-Fi trouble cannot fill it, a reboot (tens of seconds on real devices) does.
+constexpr int kDownSpanMs = 5000;
+// While a device is still up after taking the image, its version is read at most this often (each read is one
+// control connection that waits in TIME_WAIT afterwards), and at once whenever it answers again after a gap.
+constexpr int kVersionEveryMs = 10000;
 constexpr int kProgressEveryMs = 200;
 // After port 80 answers again, the control port may take a little longer to start.
 constexpr int kVersionAfterBootMs = 30000;
@@ -32,16 +41,17 @@ UpgradeThread::RebootBounds UpgradeThread::rebootBounds()
 }
 
 UpgradeThread::UpgradeThread(QString deviceAddress, QString firmwarePath)
-    : m_address(std::move(deviceAddress)), m_firmwarePath(std::move(firmwarePath)), m_bounds(rebootBounds())
+    : m_address(std::move(deviceAddress)), m_firmwarePath(std::move(firmwarePath)),
+      m_localAddress(QString::fromStdString(ravelnet::tcp::sourceAddress())), m_bounds(rebootBounds())
 {}
 
 UpgradeThread::~UpgradeThread() = default;
 
 void UpgradeThread::stop()
 {
+    // Only the flag, which lives as long as this object: every connection of the worker looks at it, and none is
+    // touched from here, whatever run() is doing with it (or has just destroyed).
     m_stopped = true;
-    if (ProtocolControl *control = m_live.load())
-        control->Abort();
 }
 
 QString UpgradeThread::summary() const
@@ -76,7 +86,8 @@ void UpgradeThread::log(const QString &text) const
 void UpgradeThread::run()
 {
     ProtocolControl control;
-    m_live = &control;
+    control.SetStopFlag(&m_stopped);
+    control.SetLocalAddress(m_localAddress.toLatin1().constData());
     int state = 0;
     if (!pause(500)) {
         state = conclude(0, QStringLiteral("stopped before it began"));
@@ -84,7 +95,6 @@ void UpgradeThread::run()
         log(QStringLiteral("index:%1  enter update"));
         state = upgrade(control);
     }
-    m_live = nullptr;
     emit versionsRead(m_index, m_versionBefore, m_versionAfter);
     emit updateFinishByIndex(m_index, state);
     qDebug().noquote() << QStringLiteral("index:%1  update state:%2").arg(m_index).arg(state);
@@ -141,32 +151,50 @@ int UpgradeThread::watchReboot()
         return conclude(0, unwatched);
 
     // A device keeps serving while it writes its flash and only then reboots: it counts as upgraded once it has
-    // been seen down and back with a new version, or is found running a new version at once (it rebooted within
-    // the first wait).
+    // been seen down (kDownSpanMs without an answer) and back with a new version, or is found running a new
+    // version while it answers (a reboot quicker than the span, or within the first wait).
     DevicePing ping(m_address);
-    QElapsedTimer down;
+    ping.setStopFlag(&m_stopped);
+    ping.setLocalAddress(m_localAddress);
+    QElapsedTimer unanswered; // since the first failed check of the current gap
+    QElapsedTimer versionRead;
     bool seenDown = false;
     bool saidWaiting = false;
+    bool readNow = true;
     int failures = 0;
     for (;;) {
+        QElapsedTimer check;
+        check.start();
         if (ping.pingIP(m_address)) {
             if (seenDown)
                 break;
-            const QString now = readFirmwareVersion(m_address);
-            if (!now.isEmpty() && !m_versionBefore.isEmpty() && now != m_versionBefore) {
-                m_versionAfter = now;
-                qDebug().noquote()
-                    << QStringLiteral("index:%1  back before the first check, version after:%2").arg(m_index).arg(now);
-                log(QStringLiteral("index:%1 reboot success"));
-                return conclude(1, QStringLiteral("rebooted into %1").arg(now));
+            if (unanswered.isValid()) {
+                qDebug().noquote() << QStringLiteral("index:%1  no answer for %2 ms, then back: not a reboot")
+                                          .arg(m_index)
+                                          .arg(unanswered.elapsed());
+                unanswered.invalidate();
+                readNow = true;
+            }
+            if (readNow || !versionRead.isValid() || versionRead.elapsed() >= kVersionEveryMs) {
+                readNow = false;
+                versionRead.start();
+                const QString now = readFirmwareVersion(m_address, m_localAddress, &m_stopped);
+                if (!now.isEmpty() && !m_versionBefore.isEmpty() && now != m_versionBefore) {
+                    m_versionAfter = now;
+                    qDebug().noquote()
+                        << QStringLiteral("index:%1  answering with a new version:%2").arg(m_index).arg(now);
+                    log(QStringLiteral("index:%1 reboot success"));
+                    return conclude(1, QStringLiteral("rebooted into %1").arg(now));
+                }
+                if (!now.isEmpty())
+                    m_versionAfter = now;
             }
             if (sinceAccepted.elapsed() >= m_bounds.goneWithinMs) {
-                m_versionAfter = now;
                 qDebug().noquote() << QStringLiteral(
                                           "index:%1  still up with version %2 after %3 s: it did not reboot, "
                                           "reboot it by hand")
                                           .arg(m_index)
-                                          .arg(now)
+                                          .arg(m_versionAfter)
                                           .arg(sinceAccepted.elapsed() / 1000);
                 return conclude(2, QStringLiteral("still up with the old version after %1 s: reboot it by hand")
                                        .arg(sinceAccepted.elapsed() / 1000));
@@ -175,20 +203,23 @@ int UpgradeThread::watchReboot()
                 log(QStringLiteral("index:%1  still up, waiting for it to go down"));
                 saidWaiting = true;
             }
-            if (!pause(1000))
+            if (!pause(int(qMax<qint64>(0, kCheckEveryMs - check.elapsed()))))
                 return conclude(0, unwatched);
             continue;
         }
-        if (!seenDown) {
+        if (!unanswered.isValid())
+            unanswered.start();
+        if (!seenDown && unanswered.elapsed() >= kDownSpanMs) {
             seenDown = true;
-            down.start();
-            qDebug().noquote()
-                << QStringLiteral("index:%1  went down after %2 s").arg(m_index).arg(sinceAccepted.elapsed() / 1000);
+            qDebug().noquote() << QStringLiteral("index:%1  went down after %2 s (no answer for %3 s)")
+                                      .arg(m_index)
+                                      .arg(sinceAccepted.elapsed() / 1000)
+                                      .arg(unanswered.elapsed() / 1000);
         }
-        if (!pause(1000))
-            return conclude(0, QStringLiteral("rebooting when stopped: check it by hand"));
+        if (!pause(int(qMax<qint64>(0, kCheckEveryMs - check.elapsed()))))
+            return conclude(0, seenDown ? QStringLiteral("rebooting when stopped: check it by hand") : unwatched);
         qDebug().noquote() << QStringLiteral("index:%1 Fail ping count:%2 ").arg(m_index).arg(failures++);
-        if (down.elapsed() >= m_bounds.backWithinMs) {
+        if (seenDown && unanswered.elapsed() >= m_bounds.backWithinMs) {
             qDebug().noquote()
                 << QStringLiteral("index:%1  not back within %2 s").arg(m_index).arg(m_bounds.backWithinMs / 1000);
             return conclude(
@@ -197,11 +228,14 @@ int UpgradeThread::watchReboot()
         }
     }
 
-    qDebug().noquote() << QStringLiteral("index:%1  back after %2 s down").arg(m_index).arg(down.elapsed() / 1000);
+    qDebug().noquote()
+        << QStringLiteral("index:%1  back after %2 s down").arg(m_index).arg(unanswered.elapsed() / 1000);
     emit upgradeProgress(m_index, Checking, 0);
+    m_versionAfter.clear();
     QElapsedTimer reading;
     reading.start();
-    while ((m_versionAfter = readFirmwareVersion(m_address)).isEmpty() && reading.elapsed() < kVersionAfterBootMs) {
+    while ((m_versionAfter = readFirmwareVersion(m_address, m_localAddress, &m_stopped)).isEmpty() &&
+           reading.elapsed() < kVersionAfterBootMs) {
         if (!pause(1000))
             return conclude(0, QStringLiteral("back after its reboot, version not read when stopped"));
     }

@@ -38,9 +38,9 @@ public:
     static void setRebootBounds(RebootBounds bounds);
     static RebootBounds rebootBounds();
 
-    // Safe from any thread: ends the worker within about a second. An upload in flight is cut (a device keeps
-    // its old image when the image does not arrive whole); a reboot being watched is left unwatched. The worker
-    // then reports 0, no verdict.
+    // Safe from any thread, at any moment: ends the worker within about a second, version reads included. An upload in
+    // flight is cut (a device keeps its old image when the image does not arrive whole); a reboot being watched is left
+    // unwatched. The worker then reports 0, no verdict.
     void stop();
     // In a few words, how the upgrade ended (read after the thread has finished).
     QString summary() const;
@@ -67,12 +67,13 @@ private:
 
     QString m_address;
     QString m_firmwarePath;
+    // The adapter the program had chosen when the worker was made; every connection of the worker leaves from it.
+    QString m_localAddress;
     QString m_versionBefore;
     QString m_versionAfter;
     int m_index = 0;
     RebootBounds m_bounds;
     std::atomic<bool> m_stopped{false};
-    std::atomic<ProtocolControl *> m_live{nullptr};
     mutable std::mutex m_summaryLock;
     QString m_summary;
 };

@@ -43,7 +43,11 @@ int backupCommand(const QStringList &arguments, Io &io)
                             "named FILE only once the device has sent all of it."));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     parser.addPositional(QStringLiteral("file"), tr("The file to write."));
+    parser.addAdapterOption();
     int status = parser.parse(arguments, io, 2, 2);
+    QString adapter;
+    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+        return status;
     QString address;
     if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;

@@ -3,6 +3,8 @@
 #include "AddressList.h"
 #include "DeviceRecord.h"
 #include "LogOutput.h"
+#include "SearchUtils.h"
+#include "TcpLink.h"
 
 #include <QCoreApplication>
 
@@ -48,6 +50,39 @@ bool CommandParser::deviceAddresses(int from, Io &io, QStringList *addresses, in
         *status = usageError(io, tr("no device address given"));
         return false;
     }
+    return true;
+}
+
+void CommandParser::addAdapterOption(const QString &description)
+{
+    m_parser.addOption({QStringLiteral("adapter"),
+                        description.isEmpty() ? tr("The local address to reach the devices from (an adapter of this "
+                                                   "machine; see 'vantari-cli adapters').")
+                                              : description,
+                        QStringLiteral("address")});
+}
+
+bool CommandParser::adapter(Io &io, bool firstByDefault, QString *adapter, int *status) const
+{
+    const QStringList adapters = SearchUtils::adapters();
+    *adapter = m_parser.value(QStringLiteral("adapter"));
+    if (adapter->isEmpty()) {
+        if (!firstByDefault)
+            return true;
+        if (adapters.isEmpty()) {
+            io.err << tr("vantari-cli %1: this machine has no IPv4 address to search from").arg(m_command) << Qt::endl;
+            *status = SomeFailed;
+            return false;
+        }
+        *adapter = adapters.first();
+    } else if (!isDottedAddress(*adapter)) {
+        *status = usageError(io, tr("'%1' is not an IPv4 address").arg(adapter->left(64)));
+        return false;
+    } else if (!adapters.contains(*adapter)) {
+        *status = usageError(io, tr("%1 is not an address of this machine (see 'vantari-cli adapters')").arg(*adapter));
+        return false;
+    }
+    ravelnet::tcp::setSourceAddress(adapter->toStdString());
     return true;
 }
 

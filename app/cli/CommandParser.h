@@ -24,6 +24,12 @@ public:
     int usageError(Io &io, const QString &message) const;
     // The positional argument at index as one device address; false after a usage message (status in *status).
     bool address(int index, Io &io, QString *address, int *status) const;
+    // Adds --adapter: the local address a command's connections (and a search) leave from.
+    void addAdapterOption(const QString &description = QString());
+    // The --adapter value checked against this machine's addresses; when none is given, the first of them if
+    // firstByDefault (false with a message when there is none), else empty (the routing table decides). False
+    // after a message (status in *status). A non-empty result becomes the adapter every connection leaves from.
+    bool adapter(Io &io, bool firstByDefault, QString *adapter, int *status) const;
     // The positional arguments from index on as a list of device addresses (see readAddresses), at least one;
     // false after a usage message.
     bool deviceAddresses(int from, Io &io, QStringList *addresses, int *status) const;

@@ -137,9 +137,7 @@ int searchCommand(const QStringList &arguments, Io &io)
     CommandParser parser(QStringLiteral("search"),
                          tr("Finds the devices on the network of one local address: the WS-Discovery probe, then "
                             "the private search, merged as the window lists them."));
-    parser.addOption({QStringLiteral("adapter"),
-                      tr("The local address to search from (default: the first of 'vantari-cli adapters')."),
-                      QStringLiteral("address")});
+    parser.addAdapterOption(tr("The local address to search from (default: the first of 'vantari-cli adapters')."));
     parser.addOption(formatOption(true));
     parser.addOption({QStringLiteral("all"), tr("Also list the private answers the merge drops, with their MAC, and "
                                                 "mark devices that share one address.")});
@@ -148,20 +146,9 @@ int searchCommand(const QStringList &arguments, Io &io)
     if (status >= 0 || !readFormat(parser, io, true, &format, &status))
         return status;
 
-    const QStringList adapters = SearchUtils::adapters();
-    QString adapter = parser.options().value(QStringLiteral("adapter"));
-    if (adapter.isEmpty()) {
-        if (adapters.isEmpty()) {
-            io.err << tr("vantari-cli search: this machine has no IPv4 address to search from") << Qt::endl;
-            return SomeFailed;
-        }
-        adapter = adapters.first();
-    } else if (!isDottedAddress(adapter)) {
-        return parser.usageError(io, tr("'%1' is not an IPv4 address").arg(adapter.left(64)));
-    } else if (!adapters.contains(adapter)) {
-        return parser.usageError(io,
-                                 tr("%1 is not an address of this machine (see 'vantari-cli adapters')").arg(adapter));
-    }
+    QString adapter;
+    if (!parser.adapter(io, true, &adapter, &status))
+        return status;
     const bool all = parser.options().isSet(QStringLiteral("all"));
     io.err << tr("Searching from %1 ...").arg(adapter) << Qt::endl;
 

@@ -12,6 +12,7 @@
 #include "DeviceSession.h"
 #include "ImportParams.h"
 #include "Interrupt.h"
+#include "MoveCheck.h"
 #include "OutputTable.h"
 #include "ParameterFile.h"
 
@@ -35,6 +36,43 @@ bool openSession(DeviceSession &session, const QString &address, Io &io)
     return false;
 }
 
+// Writes the form and says what the device refused, field by field; true when it took all of it.
+bool writeReported(DeviceSession &session, const DeviceSettingsForm &form, bool alternateDns, const QString &address,
+                   Io &io)
+{
+    DeviceSession::WriteOutcome outcome;
+    const bool finished = watched(session, [&]() {
+        outcome = session.write(form, alternateDns);
+        return true;
+    });
+    if (!finished || !outcome.networkAccepted) {
+        io.err << QCoreApplication::translate("DeviceInfo", "Setting failed") << ": " << address << Qt::endl;
+        return false;
+    }
+    if (!outcome.refused.isEmpty()) {
+        io.err << DeviceSession::describeRefused(outcome.refused) << ": " << address << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// After an address change: whether the device answers at its new address with its MAC, within a bound.
+bool confirmMove(const QString &newAddress, const QString &mac, Io &io)
+{
+    io.err << tr("Checking that the device answers at %1 ...").arg(newAddress) << Qt::endl;
+    MoveCheck check = MoveCheck::NotSeen;
+    runWatched([&]() { check = watchMove(newAddress, mac); }, []() {});
+    if (check == MoveCheck::Answering) {
+        io.out << tr("moved to %1, answering").arg(newAddress) << Qt::endl;
+        return true;
+    }
+    io.err << (check == MoveCheck::OtherDevice
+                   ? tr("not seen at %1 (another device answers there): check it by hand").arg(newAddress)
+                   : tr("not seen at %1: check it by hand").arg(newAddress))
+           << Qt::endl;
+    return false;
+}
+
 QString modeName(int mode)
 {
     return mode == 0 ? QStringLiteral("dhcp") : QStringLiteral("manual");
@@ -48,7 +86,11 @@ int infoCommand(const QStringList &arguments, Io &io)
                                                     "network block and its information block."));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     parser.addOption(formatOption(false));
+    parser.addAdapterOption();
     int status = parser.parse(arguments, io, 1, 1);
+    QString adapter;
+    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+        return status;
     Format format = Format::Table;
     QString address;
     if (status >= 0 || !readFormat(parser, io, false, &format, &status) || !parser.address(0, io, &address, &status))
@@ -110,7 +152,11 @@ int setCommand(const QStringList &arguments, Io &io)
                       QStringLiteral("name")});
     parser.addOption(
         {QStringLiteral("password"), tr("Password of that account (with --account)."), QStringLiteral("text")});
+    parser.addAdapterOption();
     int status = parser.parse(arguments, io, 1, 1);
+    QString adapter;
+    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+        return status;
     QString address;
     if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
@@ -157,11 +203,11 @@ int setCommand(const QStringList &arguments, Io &io)
     const DeviceSession::Problem problem = DeviceSession::check(form);
     if (problem != DeviceSession::Problem::None)
         return parser.usageError(io, DeviceSession::describe(problem));
-    if (!watched(session, [&]() { return session.write(form, true); })) {
-        io.err << QCoreApplication::translate("DeviceInfo", "Setting failed") << ": " << address << Qt::endl;
+    if (!writeReported(session, form, true, address, io))
         return SomeFailed;
-    }
     io.out << QCoreApplication::translate("DeviceInfo", "Setting success, please re-search") << Qt::endl;
+    if (form.ip != address && !confirmMove(form.ip, session.network().mac(), io))
+        return SomeFailed;
     return Succeeded;
 }
 
@@ -171,7 +217,11 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
                          tr("Resets a device to its factory settings as the settings dialog's Factory Reset does: "
                             "its settings are written back as read, then the reset is asked for."));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
+    parser.addAdapterOption();
     int status = parser.parse(arguments, io, 1, 1);
+    QString adapter;
+    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+        return status;
     QString address;
     if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
@@ -184,10 +234,8 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
         io.err << DeviceSession::describe(problem) << ": " << address << Qt::endl;
         return SomeFailed;
     }
-    if (!watched(session, [&]() { return session.write(form, false); })) {
-        io.err << QCoreApplication::translate("DeviceInfo", "Setting failed") << ": " << address << Qt::endl;
+    if (!writeReported(session, form, false, address, io))
         return SomeFailed;
-    }
     if (!watched(session, [&]() { return session.factoryReset(); })) {
         io.err << QCoreApplication::translate("DeviceInfo", "Factory Reset failed") << ": " << address << Qt::endl;
         return SomeFailed;
@@ -201,7 +249,11 @@ int exportCommand(const QStringList &arguments, Io &io)
     CommandParser parser(QStringLiteral("export"), tr("Saves a device's parameter text to a file."));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     parser.addPositional(QStringLiteral("file"), tr("The file to write (replaced once the new one is complete)."));
+    parser.addAdapterOption();
     int status = parser.parse(arguments, io, 2, 2);
+    QString adapter;
+    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+        return status;
     QString address;
     if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
@@ -233,7 +285,11 @@ int importCommand(const QStringList &arguments, Io &io)
                             "'@file' from a file, one per line."),
                          QStringLiteral("address..."));
     parser.addOption(formatOption(false));
+    parser.addAdapterOption();
     int status = parser.parse(arguments, io, 2);
+    QString adapter;
+    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+        return status;
     Format format = Format::Table;
     if (status >= 0 || !readFormat(parser, io, false, &format, &status))
         return status;

@@ -140,7 +140,11 @@ int upgradeCommand(const QStringList &arguments, Io &io)
     parser.addOption({QStringLiteral("back-within"), tr("Seconds a rebooting device may stay away (default 300)."),
                       QStringLiteral("seconds")});
     parser.addOption(formatOption(false));
+    parser.addAdapterOption();
     int status = parser.parse(arguments, io, 2);
+    QString adapter;
+    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+        return status;
     Format format = Format::Table;
     if (status >= 0 || !readFormat(parser, io, false, &format, &status))
         return status;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -18,7 +19,7 @@ public:
 
     // Connects to host (dotted IPv4 text) and port, closing any earlier connection first.
     // 0 connected; -1 malformed address or port; -2 refused; -3 no answer within the connect timeout;
-    // -4 any other socket error.
+    // -4 any other socket error; -5 the local address it must leave from is on no adapter.
     int ConnectRemoteServer(const char *host, int port);
 
     // Logs in on the open connection. 0 logged in; -1 not connected or over-long texts;
@@ -47,6 +48,17 @@ public:
     // as if the device had gone silent) and makes every later call on it fail the same way. For a program that
     // is closing and cannot wait out the time-outs.
     void Abort();
+
+    // Makes the instance look at stop instead of a flag of its own: raising it does what Abort() does. The flag
+    // belongs to the caller and must outlive the instance; a worker that keeps it can be stopped from another
+    // thread without ever touching the instance, whatever the worker is doing with it at that moment.
+    // nullptr goes back to the instance's own flag.
+    void SetStopFlag(std::atomic<bool> *stop);
+
+    // The local address (an adapter's) the next connections leave from; "" for whatever the routing table says.
+    // An instance starts with the address the program chose for all connections (ravelnet::tcp::sourceAddress).
+    // Connecting fails with -5 when no adapter holds the address.
+    void SetLocalAddress(const char *localAddress);
 
     // Called by UpdateSystem on its own thread after each block it sent, with the bytes sent so far and the
     // image size. Optional; set it before the upload.

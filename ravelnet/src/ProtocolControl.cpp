@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
@@ -14,7 +15,10 @@ using namespace ravelnet;
 struct ProtocolControl::Connection
 {
     tcp::Socket fd = tcp::kNoSocket;
-    tcp::AbortFlag aborted{false};
+    tcp::AbortFlag ownFlag{false};
+    // The flag every wait looks at: the instance's own, or one its owner keeps (SetStopFlag).
+    tcp::AbortFlag *flag = &ownFlag;
+    std::string localAddress = tcp::sourceAddress();
     UploadProgress progress;
 
     struct Answer
@@ -28,7 +32,7 @@ struct ProtocolControl::Connection
     {
         uint8_t header[wire::kRequestHeaderSize];
         wire::makeRequestHeader(header, command, uint32_t(length), arg0, arg1);
-        switch (tcp::sendAll(fd, header, sizeof header, payload, length, wire::kAnswerTimeoutMs, &aborted)) {
+        switch (tcp::sendAll(fd, header, sizeof header, payload, length, wire::kAnswerTimeoutMs, flag)) {
         case tcp::Io::Ok:
             return 0;
         case tcp::Io::Closed:
@@ -44,7 +48,7 @@ struct ProtocolControl::Connection
     {
         const tcp::Clock::time_point deadline = tcp::deadlineAfter(timeoutMs);
         uint8_t header[wire::kAnswerHeaderSize];
-        const tcp::Io io = tcp::recvExact(fd, header, sizeof header, deadline, &aborted);
+        const tcp::Io io = tcp::recvExact(fd, header, sizeof header, deadline, flag);
         if (io != tcp::Io::Ok)
             return ioResult(io);
         if (header[0] != wire::kMarker || header[1] != command)
@@ -55,7 +59,7 @@ struct ProtocolControl::Connection
             return -4;
         body.resize(size_t(answer.length));
         if (answer.length > 0) {
-            const tcp::Io bodyIo = tcp::recvExact(fd, body.data(), body.size(), deadline, &aborted);
+            const tcp::Io bodyIo = tcp::recvExact(fd, body.data(), body.size(), deadline, flag);
             if (bodyIo != tcp::Io::Ok)
                 return ioResult(bodyIo);
         }
@@ -91,7 +95,8 @@ int ProtocolControl::ConnectRemoteServer(const char *host, int port)
 {
     connection->close();
     replyStatus = 0;
-    return tcp::connectWithTimeout(host, port, wire::kConnectTimeoutMs, &connection->fd, &connection->aborted);
+    return tcp::connectWithTimeout(host, port, wire::kConnectTimeoutMs, &connection->fd, connection->flag,
+                                   connection->localAddress.c_str());
 }
 
 int ProtocolControl::LoginRemoteServer(const char *user, const char *password)
@@ -158,7 +163,17 @@ int ProtocolControl::CleanConnect()
 
 void ProtocolControl::Abort()
 {
-    connection->aborted = true;
+    *connection->flag = true;
+}
+
+void ProtocolControl::SetStopFlag(std::atomic<bool> *stop)
+{
+    connection->flag = stop ? stop : &connection->ownFlag;
+}
+
+void ProtocolControl::SetLocalAddress(const char *localAddress)
+{
+    connection->localAddress = localAddress ? localAddress : "";
 }
 
 void ProtocolControl::SetUploadProgress(UploadProgress progress)

@@ -4,7 +4,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -34,9 +37,42 @@ bool waitFor(Socket fd, short events, Clock::time_point deadline, const AbortFla
     }
 }
 
+// The name of the interface that holds address; empty when none does.
+std::string interfaceOf(const in_addr &address)
+{
+    std::string name;
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return name;
+    for (const ifaddrs *entry = list; entry && name.empty(); entry = entry->ifa_next) {
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET && entry->ifa_name &&
+            reinterpret_cast<const sockaddr_in *>(entry->ifa_addr)->sin_addr.s_addr == address.s_addr)
+            name = entry->ifa_name;
+    }
+    ::freeifaddrs(list);
+    return name;
+}
+
+// Holds s to the adapter with that local address: bound to the address, and to its interface, because Linux
+// otherwise sends by the routing table whatever the source address (two adapters on one subnet share a route).
+bool holdToAdapter(int s, const std::string &local)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, local.c_str(), &address.sin_addr) != 1)
+        return false;
+    const std::string device = interfaceOf(address.sin_addr);
+    if (device.empty())
+        return false;
+    if (::setsockopt(s, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(), socklen_t(device.size())) != 0)
+        return false;
+    return ::bind(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+}
+
 } // namespace
 
-int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, const AbortFlag *abort)
+int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, const AbortFlag *abort,
+                       const char *localAddress)
 {
     *fd = kNoSocket;
     sockaddr_in address{};
@@ -52,6 +88,11 @@ int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, co
         return -4;
     const int one = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const std::string local = localAddress ? std::string(localAddress) : sourceAddress();
+    if (!local.empty() && !holdToAdapter(s, local)) {
+        ::close(s);
+        return -5;
+    }
 
     int result = 0;
     if (::connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
@@ -138,10 +179,36 @@ Io recvExact(Socket fd, void *buffer, size_t length, Clock::time_point deadline,
     return Io::Ok;
 }
 
-void closeSocket(Socket &fd)
+Io recvSome(Socket fd, void *buffer, size_t capacity, size_t *received, Clock::time_point deadline,
+            const AbortFlag *abort)
 {
-    if (fd != kNoSocket)
-        ::close(int(fd));
+    *received = 0;
+    for (;;) {
+        const ssize_t n = ::recv(int(fd), buffer, capacity, 0);
+        if (n > 0) {
+            *received = size_t(n);
+            return Io::Ok;
+        }
+        if (n == 0)
+            return Io::Closed;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno == ECONNRESET ? Io::Closed : Io::Error;
+        if (!waitFor(fd, POLLIN, deadline, abort))
+            return Io::Timeout;
+    }
+}
+
+void closeSocket(Socket &fd, bool reset)
+{
+    if (fd == kNoSocket)
+        return;
+    if (reset) {
+        const linger abortive{1, 0};
+        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    }
+    ::close(int(fd));
     fd = kNoSocket;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 namespace ravelnet::tcp {
 
@@ -56,9 +57,21 @@ Wait waitFor(Socket fd, bool forWriting, Clock::time_point deadline, const Abort
     }
 }
 
+// Binds s to the adapter with that local address. Windows sends from the adapter that holds the source address
+// (its strong host model), so the bind alone keeps the connection on that adapter.
+bool holdToAdapter(SOCKET s, const std::string &local)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, local.c_str(), &address.sin_addr) != 1)
+        return false;
+    return ::bind(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+}
+
 } // namespace
 
-int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, const AbortFlag *abort)
+int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, const AbortFlag *abort,
+                       const char *localAddress)
 {
     *fd = kNoSocket;
     sockaddr_in address{};
@@ -79,6 +92,11 @@ int connectWithTimeout(const char *host, int port, int timeoutMs, Socket *fd, co
     const BOOL one = TRUE;
     ::ioctlsocket(s, FIONBIO, &nonBlocking);
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&one), sizeof one);
+    const std::string local = localAddress ? std::string(localAddress) : sourceAddress();
+    if (!local.empty() && !holdToAdapter(s, local)) {
+        ::closesocket(s);
+        return -5;
+    }
 
     int result = 0;
     if (::connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
@@ -169,10 +187,36 @@ Io recvExact(Socket fd, void *buffer, size_t length, Clock::time_point deadline,
     return Io::Ok;
 }
 
-void closeSocket(Socket &fd)
+Io recvSome(Socket fd, void *buffer, size_t capacity, size_t *received, Clock::time_point deadline,
+            const AbortFlag *abort)
 {
-    if (fd != kNoSocket)
-        ::closesocket(SOCKET(fd));
+    *received = 0;
+    for (;;) {
+        const int n = ::recv(SOCKET(fd), static_cast<char *>(buffer), int(std::min<size_t>(capacity, 1 << 30)), 0);
+        if (n > 0) {
+            *received = size_t(n);
+            return Io::Ok;
+        }
+        if (n == 0)
+            return Io::Closed;
+        const int error = ::WSAGetLastError();
+        if (error != WSAEWOULDBLOCK)
+            return error == WSAECONNRESET || error == WSAECONNABORTED ? Io::Closed : Io::Error;
+        if (waitFor(fd, false, deadline, abort) == Wait::Timeout)
+            return Io::Timeout;
+    }
+}
+
+void closeSocket(Socket &fd, bool reset)
+{
+    if (fd == kNoSocket)
+        return;
+    if (reset) {
+        // A zero linger time makes closesocket reset the connection: no TIME_WAIT, no port held for minutes.
+        const linger abortive{1, 0};
+        ::setsockopt(SOCKET(fd), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&abortive), sizeof abortive);
+    }
+    ::closesocket(SOCKET(fd));
     fd = kNoSocket;
 }
 

@@ -4,6 +4,30 @@
 <context>
     <name>DeviceInfo</name>
     <message>
+        <source>Setting failed: the device refused the %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Error: Device name is too long (at most 30 bytes)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -142,6 +166,10 @@
 </context>
 <context>
     <name>DeviceModel</name>
+    <message>
+        <source>Upgraded, but not seen back after its reboot: check it by hand</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>IP</source>
         <translation type="unfinished"></translation>

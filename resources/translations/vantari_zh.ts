@@ -4,6 +4,30 @@
 <context>
     <name>DeviceInfo</name>
     <message>
+        <source>Setting failed: the device refused the %1</source>
+        <translation>设置失败：设备拒绝了%1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>device name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>serial number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>network settings</source>
+        <translation>网络设置</translation>
+    </message>
+    <message>
         <source>Error: Device name is too long (at most 30 bytes)</source>
         <translation>错误：设备名称过长（最多30字节）</translation>
     </message>
@@ -143,6 +167,10 @@
 <context>
     <name>DeviceModel</name>
     <message>
+        <source>Upgraded, but not seen back after its reboot: check it by hand</source>
+        <translation>已升级，但重启后未再应答：请手动检查</translation>
+    </message>
+    <message>
         <source>IP</source>
         <translation type="unfinished"></translation>
     </message>
@@ -172,6 +200,12 @@
 </context>
 <context>
     <name>Vantari</name>
+    <message numerus="yes">
+        <source>%n device(s) took the image but were not seen back after the reboot: check them by hand (amber rows).</source>
+        <translation>
+            <numerusform>%n 台设备已接收固件，但重启后未再应答：请手动检查（琥珀色行）。</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Failed to connect to camera</source>
         <translation>连接摄像机失败</translation>

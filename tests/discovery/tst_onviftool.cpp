@@ -108,7 +108,8 @@ void TestOnvifTool::alreadyListed_data()
     QTest::addColumn<bool>("listed");
     QTest::newRow("empty list") << QStringList() << "192.168.1.1" << false;
     QTest::newRow("same address") << QStringList{"IP=192.168.1.1\n"} << "192.168.1.1" << true;
-    QTest::newRow("prefix of a listed address") << QStringList{"IP=192.168.1.10\n"} << "192.168.1.1" << true;
+    QTest::newRow("prefix of a listed address") << QStringList{"IP=192.168.1.10\n"} << "192.168.1.1" << false;
+    QTest::newRow("among several") << QStringList{"IP=192.168.1.25\n", "IP=192.168.1.2\n"} << "192.168.1.2" << true;
     QTest::newRow("longer than the listed one") << QStringList{"IP=192.168.1.1\n"} << "192.168.1.10" << false;
 }
 

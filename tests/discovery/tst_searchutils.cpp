@@ -36,8 +36,13 @@ void TestSearchUtils::merge_data()
     QTest::newRow("found by both: listed once, WS-Discovery first")
         << QStringList{ws10} << QStringList{privateAnswer("192.168.1.10"), privateAnswer("192.168.1.20")}
         << QStringList{"192.168.1.10", "192.168.1.20"};
-    QTest::newRow("substring: 192.168.1.1 dropped because of 192.168.1.10")
-        << QStringList{ws10} << QStringList{privateAnswer("192.168.1.1")} << QStringList{"192.168.1.10"};
+    QTest::newRow("part of a listed address: 192.168.1.1 kept beside 192.168.1.10")
+        << QStringList{ws10} << QStringList{privateAnswer("192.168.1.1")} << QStringList{"192.168.1.10", "192.168.1.1"};
+    QTest::newRow("answer naming no address: dropped")
+        << QStringList() << QStringList{privateAnswer(""), privateAnswer("10.0.0.3")} << QStringList{"10.0.0.3"};
+    QTest::newRow("address only in another field (a gateway) is no match")
+        << QStringList{makeDeviceRecordText("192.168.1.10", "A", "255.255.255.0", "192.168.1.1")}
+        << QStringList{privateAnswer("192.168.1.1")} << QStringList{"192.168.1.10", "192.168.1.1"};
     QTest::newRow("two private answers with one address both kept")
         << QStringList() << QStringList{privateAnswer("10.0.0.7"), privateAnswer("10.0.0.7")}
         << QStringList{"10.0.0.7", "10.0.0.7"};

@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     listenOnce();
     BaseProtocol protocol;
-    protocol.connectServer(QStringLiteral("127.0.0.1"), server->serverPort());
-    // The client's request goes out once connected; the device's bytes are already waiting by then.
-    QTcpSocket *client = protocol.findChild<QTcpSocket *>();
-    if (!client || !client->waitForConnected(1000) || !server->waitForNewConnection(1000))
+    // The kernel completes the connection on the listening socket; the device's bytes are waiting before the
+    // client's first request.
+    if (!protocol.connectServer(QStringLiteral("127.0.0.1"), server->serverPort()) ||
+        !server->waitForNewConnection(1000))
         return 0;
     QTcpSocket *device = server->nextPendingConnection();
     device->write(reinterpret_cast<const char *>(data), qint64(size));

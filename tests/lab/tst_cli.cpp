@@ -304,8 +304,9 @@ void TestCli::adaptersAndSearchFormats()
     QCOMPARE(table.status, 0);
     QVERIFY(table.out.startsWith("ip"));
     const QMap<QString, QStringList> rows = tableRows(table.out);
-    // 20 generated and 21 single devices, the shared address listed once; the private-only device is dropped.
-    QCOMPARE(rows.size(), 41);
+    // 20 generated and 22 single devices, the shared address listed once; the private-only device whose address
+    // is part of another's is listed too.
+    QCOMPARE(rows.size(), 42);
     QCOMPARE(rows.value(kInfo).value(1), QString("Lobby"));
 
     const Run json = cli({"search", "--format", "json", "--adapter", "198.18.0.1"});
@@ -313,14 +314,14 @@ void TestCli::adaptersAndSearchFormats()
     const QJsonObject document = QJsonDocument::fromJson(json.out).object();
     QCOMPARE(document.value("adapter").toString(), QString("198.18.0.1"));
     const QJsonArray devices = document.value("devices").toArray();
-    QCOMPARE(devices.size(), 41);
+    QCOMPARE(devices.size(), 42);
     QCOMPARE(devices.first().toObject().keys(), QStringList({"ip", "type"}));
 
     const Run csv = cli({"search", "--format", "csv"});
     QCOMPARE(csv.status, 0);
     const QList<QStringList> lines = csvRows(csv.out);
     QCOMPARE(lines.first(), QStringList({"ip", "type"}));
-    QCOMPARE(lines.size(), 42);
+    QCOMPARE(lines.size(), 43);
     // All three formats list the same devices in the same order.
     QStringList fromCsv, fromJson;
     for (int i = 1; i < lines.size(); ++i)
@@ -328,7 +329,7 @@ void TestCli::adaptersAndSearchFormats()
     for (const QJsonValue &value : devices)
         fromJson.append(value.toObject().value("ip").toString());
     QCOMPARE(fromCsv, fromJson);
-    QVERIFY(json.err.contains("41 device(s) listed."));
+    QVERIFY(json.err.contains("42 device(s) listed."));
 }
 
 void TestCli::allListsDevicesSharingAnAddress()
@@ -358,9 +359,9 @@ void TestCli::allListsDevicesSharingAnAddress()
     QCOMPARE(sources, QStringList({"listed", "dropped", "dropped", "dropped"}));
     macs.sort();
     QCOMPARE(macs, QStringList({"00:1a:7d:aa:bb:01", "00:1a:7d:aa:bb:02", "00:1a:7d:aa:bb:03"}));
-    // A device the merge drops for an address that is part of a listed one is shown too.
-    QVERIFY(!csvRows(plain.out).contains(QStringList({kPrivateOnly, "ENC-4CH"})));
-    QVERIFY(rows.contains(QStringList({kPrivateOnly, "ENC-4CH", "00:1a:7d:00:00:01", "dropped", ""})));
+    // A device whose address is part of a listed one (198.18.4.2 in 198.18.4.20) is listed, not dropped.
+    QVERIFY(csvRows(plain.out).contains(QStringList({kPrivateOnly, "ENC-4CH"})));
+    QVERIFY(rows.contains(QStringList({kPrivateOnly, "ENC-4CH", "00:1a:7d:00:00:01", "listed", ""})));
     // A device alone at its address is one row, not marked, with its MAC.
     for (const QStringList &row : rows) {
         if (row.first() == kInfo) {

@@ -74,14 +74,14 @@ void TestUpgradeWindow::initTestCase()
     fleet->addDevice({{"address", kAddresses[Quick]}, {"name", "Comes back"}});
     fleet->addDevice({{"address", kAddresses[Flashing]},
                       {"name", "Writes its flash"},
-                      {"rebootMs", 3000},
+                      {"rebootMs", 8000},
                       {"faults", QJsonObject{{"flashMs", 20000}}}});
     fleet->addDevice({{"address", kAddresses[NeverReboots]},
                       {"name", "Never reboots"},
                       {"faults", QJsonObject{{"neverReboot", true}}}});
     fleet->addDevice({{"address", kAddresses[OldVersion]},
                       {"name", "Image did not take"},
-                      {"rebootMs", 8000},
+                      {"rebootMs", 15000},
                       {"faults", QJsonObject{{"imageDoesNotTake", true}}}});
     fleet->addDevice(
         {{"address", kAddresses[StaysDown]}, {"name", "Stays down"}, {"faults", QJsonObject{{"neverReturn", true}}}});
@@ -174,27 +174,43 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
 
     QStringList texts = answerer.boxTexts();
     texts.sort();
-    QCOMPARE(texts, QStringList({"Update failed !!!", "Update failed !!!", "Update failed !!!", "Update failed !!!",
-                                 "Update success ", "Update success ", "Update success but reboot failed ",
-                                 "Update success but reboot failed "}));
-    QCOMPARE(label("successNum"), QString("4"));
+    QCOMPARE(texts,
+             QStringList({"2 device(s) took the image but were not seen back after the reboot: check them by hand "
+                          "(amber rows).",
+                          "Update failed !!!", "Update failed !!!", "Update failed !!!", "Update failed !!!",
+                          "Update success ", "Update success ", "Update success but reboot failed ",
+                          "Update success but reboot failed "}));
+    // The box that counts the devices to check comes last, once every verdict is in.
+    QVERIFY(answerer.boxTexts().last().startsWith("2 device(s) took the image"));
+    // Only devices seen back with the new image count as successes.
+    QCOMPARE(label("successNum"), QString("2"));
     QCOMPARE(label("failNum"), QString("4"));
+    QVERIFY(log->lines().contains("batch done: 2 succeeded, 4 failed, 2 to check by hand"));
     QVERIFY(window->findChild<QWidget *>("upgrateAlert")->isHidden());
     const QMap<int, int> verdicts{{Quick, 1},     {Flashing, 1}, {NeverReboots, 2}, {OldVersion, -1},
                                   {StaysDown, 2}, {NoLogin, -1}, {Picky, -1},       {NoControl, -1}};
     for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
         QCOMPARE(logLines(it.key()).last(), QString("index:%1  update state:%2").arg(it.key()).arg(it.value()));
 
-    // What the installer reads across the table: green for 1 and 2, red for -1, on screen.
-    const QColor green(75, 174, 79), red(243, 66, 53);
+    // What the installer reads across the table, on screen: green for 1, amber for 2 (check it by hand), red
+    // for -1.
+    const QColor green(75, 174, 79), amber(230, 150, 0), red(243, 66, 53);
     for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it) {
         for (int column = 0; column < 4; ++column) {
             const QColor seen = testsupport::screenColourOfCell(table, it.key(), column);
-            QVERIFY2(testsupport::closeColour(seen, it.value() > 0 ? green : red),
+            const QColor expected = it.value() == 1 ? green : it.value() == 2 ? amber : red;
+            QVERIFY2(testsupport::closeColour(seen, expected),
                      qPrintable(QString("row %1 column %2: %3").arg(it.key()).arg(column).arg(seen.name())));
         }
         QCOMPARE(table->model()->index(it.key(), 1).data(DeviceModel::StageRole).toInt(), int(DeviceModel::Idle));
     }
+    window->languageChange(1);
+    QVERIFY(testsupport::closeColour(testsupport::screenColourOfCell(table, NeverReboots, 1), amber));
+    QCOMPARE(table->model()->index(NeverReboots, 1).data(Qt::ToolTipRole).toString(),
+             QString::fromUtf8("已升级，但重启后未再应答：请手动检查"));
+    window->languageChange(0);
+    QCOMPARE(table->model()->index(NeverReboots, 1).data(Qt::ToolTipRole).toString(),
+             QString("Upgraded, but not seen back after its reboot: check it by hand"));
     if (!qEnvironmentVariableIsEmpty("VANTARI_SCREENSHOT_DIR")) {
         window->grab().save(qEnvironmentVariable("VANTARI_SCREENSHOT_DIR") + "/vantari-upgrade-en.png");
         window->languageChange(1);
@@ -203,15 +219,17 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
     }
 
     // Back before the first check, with the new version.
-    QCOMPARE(logLines(Quick), QStringList({"index:0  enter update", "index:0  version before:V5.2.0",
-                                           "index:0  update finish", "index:0  start to check reboot",
-                                           "index:0  back before the first check, version after:V9.9.9",
-                                           "index:0 reboot success", "index:0  update state:1"}));
+    QCOMPARE(logLines(Quick),
+             QStringList({"index:0  enter update", "index:0  version before:V5.2.0", "index:0  update finish",
+                          "index:0  start to check reboot", "index:0  answering with a new version:V9.9.9",
+                          "index:0 reboot success", "index:0  update state:1"}));
     QCOMPARE(fleet->state(kAddresses[Quick]).value("firmware").toString(), QString("V9.9.9"));
     QCOMPARE(fleet->state(kAddresses[Quick]).value("lastUpgradeSize").toDouble(), double(QFileInfo(firmware).size()));
-    // Seen up, then down, then back with the new version.
+    // Seen up, then down for longer than a blip, then back with the new version.
     const QStringList flashing = logLines(Flashing);
-    QVERIFY(flashing.contains("index:1  went down after 20 s") || flashing.contains("index:1  went down after 21 s"));
+    QVERIFY2(
+        !flashing.filter(QRegularExpression("^index:1  went down after 2[56] s \\(no answer for 5 s\\)$")).isEmpty(),
+        qPrintable(flashing.join('\n')));
     QVERIFY(!flashing.filter("back after").isEmpty());
     QVERIFY(flashing.contains("index:1  version after:V9.9.9"));
     QVERIFY(flashing.contains("index:1 reboot success"));
