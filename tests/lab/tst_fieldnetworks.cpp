@@ -1,0 +1,242 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+#include <zlib.h>
+
+#include "LabFleet.h"
+#include "ProcessRun.h"
+
+// What a site's network does to Vantari, through the command line: a link that delays every packet, a device
+// whose web port misses a few checks while it writes its flash, two adapters on one subnet with a device at the
+// same address behind each, refusals of single settings, and a device that moves when given a new address.
+class TestFieldNetworks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void backupOverADelayedLink();
+    void blipWhileFlashingIsNoReboot();
+    void everyConnectionLeavesFromTheChosenAdapter_data();
+    void everyConnectionLeavesFromTheChosenAdapter();
+    void refusedSettingIsNamed_data();
+    void refusedSettingIsNamed();
+    void addressChangeIsChecked_data();
+    void addressChangeIsChecked();
+
+private:
+    ProcessRun cli(const QStringList &arguments, int timeoutMs = 120000) const
+    {
+        return runProcess(QStringLiteral(VANTARI_CLI), arguments, QByteArray(), timeoutMs);
+    }
+    static bool run(const QString &command, QString *error);
+
+    std::unique_ptr<LabFleet> fleetA;
+    std::unique_ptr<LabFleet> fleetB;
+    std::unique_ptr<LabFleet> fleetSlow;
+    QProcess delayLink;
+    QTemporaryDir files;
+};
+
+namespace {
+const char *const kTwin = "198.18.1.1"; // one device behind each adapter at this address
+const char *const kBlip = "198.18.1.2";
+const char *const kRefuseSerial = "198.18.1.3";
+const char *const kRefuseName = "198.18.1.4";
+const char *const kRefuseAccount = "198.18.1.5";
+const char *const kMover = "198.18.1.6";
+const char *const kMoverTarget = "198.18.1.60";
+const char *const kLostMover = "198.18.1.7";
+const char *const kSlow = "198.18.60.2"; // behind the delayed link
+constexpr int kDelayMs = 80;
+} // namespace
+
+bool TestFieldNetworks::run(const QString &command, QString *error)
+{
+    QProcess process;
+    process.start("sh", {"-c", command});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0) {
+        *error = command + ": " + QString::fromLocal8Bit(process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+void TestFieldNetworks::initTestCase()
+{
+    QString error;
+    if (!LabFleet::inLab(&error))
+        QFAIL(qPrintable(error));
+    const QString lab = LabFleet::labName();
+
+    fleetA = std::make_unique<LabFleet>("a");
+    fleetA->setDefaults({{"firmware", "V5.2.0"}});
+    fleetA->addDevice({{"address", kTwin}, {"name", "Side A"}, {"mac", "00:1a:7d:0a:00:01"}});
+    fleetA->addDevice({{"address", kBlip},
+                       {"name", "Blinks"},
+                       {"rebootMs", 8000},
+                       {"faults", QJsonObject{{"flashMs", 6000}, {"webBlipMs", 1600}}}});
+    fleetA->addDevice({{"address", kRefuseSerial}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x4A"}}}}});
+    fleetA->addDevice({{"address", kRefuseName}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x4B"}}}}});
+    fleetA->addDevice({{"address", kRefuseAccount}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x48"}}}}});
+    fleetA->addDevice({{"address", kMover}, {"mac", "00:1a:7d:0a:00:06"}, {"moves", true}});
+    fleetA->addDevice({{"address", kLostMover}, {"mac", "00:1a:7d:0a:00:07"}, {"moves", true}});
+    QVERIFY2(fleetA->start(&error), qPrintable(error));
+    // The address the mover is given exists on its link; the lost mover's target does not.
+    QVERIFY2(LabFleet::netlab({"addrs", lab, "a", kMoverTarget, "1"}, &error), qPrintable(error));
+
+    fleetB = std::make_unique<LabFleet>("b");
+    fleetB->addDevice({{"address", kTwin}, {"name", "Side B"}, {"mac", "00:1a:7d:0b:00:01"}});
+    QVERIFY2(fleetB->start(&error), qPrintable(error));
+
+    // The delayed link: two TUN devices joined by the delay program, the far one moved into a namespace of the
+    // lab (removed with it) and named eth0, so the fleet's addresses go on it as on any link.
+    const QString far = lab + "-c";
+    delayLink.start(QStringLiteral(VANTARI_DELAYLINK), {"dl0", "dl1", QString::number(kDelayMs)});
+    QVERIFY(delayLink.waitForReadyRead(10000));
+    QCOMPARE(delayLink.readLine().trimmed(), QByteArray("ready"));
+    for (const QString &command :
+         {QString("ip netns add %1").arg(far), QString("ip link set dl1 netns %1").arg(far),
+          QString("ip -n %1 link set dl1 name eth0").arg(far), QString("ip -n %1 link set lo up").arg(far),
+          QString("ip -n %1 link set eth0 up").arg(far), QString("ip -n %1 route add default dev eth0").arg(far),
+          QString("ip addr add 198.18.59.1/32 dev dl0"), QString("ip link set dl0 up"),
+          QString("ip route add 198.18.60.0/24 dev dl0 src 198.18.59.1")}) {
+        QVERIFY2(run(command, &error), qPrintable(error));
+    }
+    fleetSlow = std::make_unique<LabFleet>("c");
+    fleetSlow->addDevice({{"address", kSlow}, {"discovery", QJsonArray{}}, {"imageSize", 200000}});
+    QVERIFY2(fleetSlow->start(&error), qPrintable(error));
+}
+
+void TestFieldNetworks::cleanupTestCase()
+{
+    fleetSlow.reset();
+    delayLink.kill();
+    delayLink.waitForFinished();
+}
+
+void TestFieldNetworks::backupOverADelayedLink()
+{
+    // Every packet waits 80 ms each way: the connect alone takes 160 ms, more than a short wait's slice.
+    const QString path = files.filePath("slow.bin");
+    const ProcessRun backup = cli({"backup", kSlow, path}, 60000);
+    QVERIFY2(backup.status == 0, backup.err.constData());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray image = file.readAll();
+    QCOMPARE(image.size(), 200000);
+    QCOMPARE(double(crc32(0, reinterpret_cast<const Bytef *>(image.constData()), uInt(image.size()))),
+             fleetSlow->state(kSlow).value("imageCrc").toDouble());
+    // Seven blocks of one round trip each, and the connect: well under the answer bound, far over the link's
+    // own floor.
+    QVERIFY2(backup.ms >= 8 * 2 * kDelayMs && backup.ms < 15000, qPrintable(QString::number(backup.ms)));
+    qInfo("backup of 200000 bytes over a link of %d ms each way: %lld ms", kDelayMs, backup.ms);
+}
+
+void TestFieldNetworks::blipWhileFlashingIsNoReboot()
+{
+    QFile image(files.filePath("v6.bin"));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write("FWVER=V6.0.0\n" + QByteArray(200000, 'F'));
+    image.close();
+    // Port 80 misses checks for 1.6 s while the flash is written; the real reboot comes 6 s after the image.
+    const ProcessRun upgrade =
+        cli({"upgrade", image.fileName(), kBlip, "--format", "json", "--gone-within", "60", "--back-within", "60"});
+    QVERIFY2(upgrade.status == 0, (upgrade.out + upgrade.err).constData());
+    const QJsonObject device = QJsonDocument::fromJson(upgrade.out).object().value("devices").toArray().first().toObject();
+    QCOMPARE(device.value("result").toString(), QString("upgraded"));
+    QCOMPARE(device.value("after").toString(), QString("V6.0.0"));
+    QCOMPARE(fleetA->log(kBlip).filter("web pause").size(), 1);
+    QCOMPARE(fleetA->state(kBlip).value("reboots").toInt(), 1);
+}
+
+void TestFieldNetworks::everyConnectionLeavesFromTheChosenAdapter_data()
+{
+    QTest::addColumn<QString>("adapter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mac");
+    QTest::newRow("first adapter") << "198.18.0.1" << "Side A" << "00:1a:7d:0a:00:01";
+    QTest::newRow("second adapter, same subnet") << "198.18.0.2" << "Side B" << "00:1a:7d:0b:00:01";
+}
+
+void TestFieldNetworks::everyConnectionLeavesFromTheChosenAdapter()
+{
+    QFETCH(QString, adapter);
+    QFETCH(QString, name);
+    QFETCH(QString, mac);
+    // The routing table sends everything for 198.18.0.0/16 out of the first adapter; the chosen one must win.
+    const ProcessRun info = cli({"info", kTwin, "--adapter", adapter, "--format", "json"});
+    QVERIFY2(info.status == 0, info.err.constData());
+    const QJsonObject read = QJsonDocument::fromJson(info.out).object();
+    QCOMPARE(read.value("name").toString(), name);
+    QCOMPARE(read.value("mac").toString(), mac);
+
+    const QString path = files.filePath("twin-" + adapter + ".bin");
+    const ProcessRun backup = cli({"backup", kTwin, path, "--adapter", adapter});
+    QVERIFY2(backup.status == 0, backup.err.constData());
+    LabFleet &fleet = name == "Side A" ? *fleetA : *fleetB;
+    LabFleet &other = name == "Side A" ? *fleetB : *fleetA;
+    QVERIFY(!fleet.log(kTwin).filter("cmd=0xc4").isEmpty());
+    QVERIFY(other.log(kTwin).filter("cmd=0xc4").isEmpty() || name == "Side B");
+    QCOMPARE(double(QFileInfo(path).size()), fleet.state(kTwin).value("imageSize").toDouble());
+
+    const ProcessRun search = cli({"search", "--adapter", adapter, "--format", "csv"});
+    QCOMPARE(search.status, 0);
+    // The search queries what the probe found from the same adapter: the name is that side's.
+    QVERIFY2(search.out.contains(QByteArray(kTwin) + "," + name.toUtf8()), search.out.constData());
+}
+
+void TestFieldNetworks::refusedSettingIsNamed_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("serial number") << kRefuseSerial << QStringList{"--serial", "SN-1"}
+                                   << "Setting failed: the device refused the serial number";
+    QTest::newRow("device name") << kRefuseName << QStringList{"--name", "Gate"}
+                                 << "Setting failed: the device refused the device name";
+    QTest::newRow("account") << kRefuseAccount << QStringList{"--account", "op", "--password", "pw"}
+                             << "Setting failed: the device refused the account";
+}
+
+void TestFieldNetworks::refusedSettingIsNamed()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    const ProcessRun set = cli(QStringList{"set", address} + options);
+    QCOMPARE(set.status, 1);
+    QVERIFY2(set.err.contains(message.toUtf8() + ": " + address.toUtf8()), set.err.constData());
+    QVERIFY(!set.out.contains("Setting success"));
+}
+
+void TestFieldNetworks::addressChangeIsChecked_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("answering at its new address") << kMover << kMoverTarget << 0 << "moved to 198.18.1.60, answering";
+    QTest::newRow("gone") << kLostMover << "198.18.1.70" << 1 << "not seen at 198.18.1.70: check it by hand";
+}
+
+void TestFieldNetworks::addressChangeIsChecked()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    QFETCH(QString, report);
+    const ProcessRun set = cli({"set", address, "--ip", target});
+    QCOMPARE(set.status, status);
+    QVERIFY2((set.out + set.err).contains(report.toUtf8()), (set.out + set.err).constData());
+    QCOMPARE(fleetA->state(address).value("ip").toString(), target);
+    // A device that moved is answered at once; one that is gone is given the whole bound (20 s), no more.
+    QVERIFY2(status == 0 ? set.ms < 8000 : set.ms >= 20000 && set.ms < 30000, qPrintable(QString::number(set.ms)));
+}
+
+QTEST_GUILESS_MAIN(TestFieldNetworks)
+#include "tst_fieldnetworks.moc"
