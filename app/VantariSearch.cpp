@@ -2,6 +2,7 @@
 #include "Vantari.h"
 
 #include <QDebug>
+#include <QMessageBox>
 #include <QMovie>
 
 #include "DeviceModel.h"
@@ -32,4 +33,13 @@ void Vantari::setTabelToShowList()
     loadingMovie->stop();
     ui.loading->hide();
     ui.SearchBtn->setEnabled(true);
+    const QStringList why = searchUtils.report().explain();
+    if (!why.isEmpty()) {
+        // Told without holding the window: the operator reads it, closes it, and may search again at once.
+        auto *box = new QMessageBox(QMessageBox::Information, tr("information"), why.join(QLatin1Char('\n')),
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("emptySearchBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }

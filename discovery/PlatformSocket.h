@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The few socket and adapter calls the searchers need from the operating system, in one place. Two
 // implementations, chosen when building: POSIX sockets and getifaddrs (PlatformSocketPosix.cpp), Winsock 2 and
 // the IP Helper (PlatformSocketWin.cpp).
@@ -45,5 +47,20 @@ bool sendTo(SocketHandle socket, const QByteArray &data, quint32 networkOrderAdd
 bool receiveDatagram(SocketHandle socket, QByteArray *datagram);
 // The local port the socket is bound to; 0 when it is not bound.
 quint16 localPort(SocketHandle socket);
+// The system's words for why the last socket call of this thread failed.
+QString lastSocketError();
+
+// How the system treats the network an adapter is on, where it says (Windows' network category, which decides
+// which firewall profile applies); Unknown elsewhere.
+enum class NetworkCategory
+{
+    Unknown,
+    Public,
+    Private,
+    Domain,
+};
+NetworkCategory networkCategory(quint32 localNetworkOrder);
+// A stand-in for the system call behind networkCategory (for tests); an empty function restores it.
+void setNetworkCategoryProbe(std::function<NetworkCategory(quint32)> probe);
 
 } // namespace platform

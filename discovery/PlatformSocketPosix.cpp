@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -192,6 +193,21 @@ quint16 localPort(SocketHandle socket)
     if (::getsockname(int(socket), reinterpret_cast<sockaddr *>(&address), &size) != 0)
         return 0;
     return ntohs(address.sin_port);
+}
+
+QString lastSocketError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace platform
+
+namespace platform {
+
+NetworkCategory systemNetworkCategory(quint32)
+{
+    // Linux has no network categories; its firewalls are the administrator's, not told apart here.
+    return NetworkCategory::Unknown;
 }
 
 } // namespace platform

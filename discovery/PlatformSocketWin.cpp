@@ -5,6 +5,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <objbase.h>
+#include <initguid.h>
+#include <netlistmgr.h>
 // clang-format on
 
 #include <mutex>
@@ -227,6 +230,103 @@ quint16 localPort(SocketHandle socket)
     if (::getsockname(native(socket), reinterpret_cast<sockaddr *>(&address), &size) != 0)
         return 0;
     return ::ntohs(address.sin_port);
+}
+
+QString lastSocketError()
+{
+    const int error = ::WSAGetLastError();
+    wchar_t *text = nullptr;
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, DWORD(error), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString words = length ? QString::fromWCharArray(text, int(length)).trimmed() : QString();
+    if (text)
+        ::LocalFree(text);
+    return words.isEmpty() ? QStringLiteral("error %1").arg(error) : QStringLiteral("%1 (%2)").arg(words).arg(error);
+}
+
+} // namespace platform
+
+namespace platform {
+
+namespace {
+
+// The GUID name ("{...}") of the adapter that holds the address, from the IP Helper; empty when none does.
+QString adapterGuidOwning(quint32 networkOrder)
+{
+    ULONG size = 16 * 1024;
+    std::vector<unsigned char> buffer;
+    ULONG result = ERROR_BUFFER_OVERFLOW;
+    for (int attempt = 0; attempt < 3 && result == ERROR_BUFFER_OVERFLOW; ++attempt) {
+        buffer.resize(size);
+        result = ::GetAdaptersAddresses(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST, nullptr,
+                                        reinterpret_cast<IP_ADAPTER_ADDRESSES *>(buffer.data()), &size);
+    }
+    if (result != NO_ERROR)
+        return QString();
+    for (auto *adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES *>(buffer.data()); adapter; adapter = adapter->Next) {
+        for (auto *unicast = adapter->FirstUnicastAddress; unicast; unicast = unicast->Next) {
+            const sockaddr *address = unicast->Address.lpSockaddr;
+            if (address && address->sa_family == AF_INET &&
+                reinterpret_cast<const sockaddr_in *>(address)->sin_addr.s_addr == networkOrder)
+                return QString::fromLatin1(adapter->AdapterName);
+        }
+    }
+    return QString();
+}
+
+NetworkCategory fromNlm(NLM_NETWORK_CATEGORY category)
+{
+    switch (category) {
+    case NLM_NETWORK_CATEGORY_PUBLIC:
+        return NetworkCategory::Public;
+    case NLM_NETWORK_CATEGORY_PRIVATE:
+        return NetworkCategory::Private;
+    case NLM_NETWORK_CATEGORY_DOMAIN_AUTHENTICATED:
+        return NetworkCategory::Domain;
+    }
+    return NetworkCategory::Unknown;
+}
+
+} // namespace
+
+NetworkCategory systemNetworkCategory(quint32 localNetworkOrder)
+{
+    // The Network List Manager knows each connection's network and its category; the connection is matched to
+    // the adapter by the adapter's GUID. Any step that fails gives Unknown: the caller then says nothing of it.
+    const QString guid = adapterGuidOwning(localNetworkOrder);
+    if (guid.isEmpty())
+        return NetworkCategory::Unknown;
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    NetworkCategory found = NetworkCategory::Unknown;
+    INetworkListManager *manager = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_NetworkListManager, nullptr, CLSCTX_ALL, IID_INetworkListManager,
+                                     reinterpret_cast<void **>(&manager)))) {
+        IEnumNetworkConnections *connections = nullptr;
+        if (SUCCEEDED(manager->GetNetworkConnections(&connections)) && connections) {
+            INetworkConnection *connection = nullptr;
+            ULONG fetched = 0;
+            while (found == NetworkCategory::Unknown && connections->Next(1, &connection, &fetched) == S_OK) {
+                GUID adapter{};
+                wchar_t text[64] = {};
+                INetwork *network = nullptr;
+                NLM_NETWORK_CATEGORY category{};
+                if (SUCCEEDED(connection->GetAdapterId(&adapter)) && ::StringFromGUID2(adapter, text, 64) > 0 &&
+                    QString::fromWCharArray(text).compare(guid, Qt::CaseInsensitive) == 0 &&
+                    SUCCEEDED(connection->GetNetwork(&network)) && network) {
+                    if (SUCCEEDED(network->GetCategory(&category)))
+                        found = fromNlm(category);
+                    network->Release();
+                }
+                connection->Release();
+            }
+            connections->Release();
+        }
+        manager->Release();
+    }
+    if (SUCCEEDED(com))
+        ::CoUninitialize();
+    return found;
 }
 
 } // namespace platform

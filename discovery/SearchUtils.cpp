@@ -6,6 +6,7 @@
 #include "DeviceRecord.h"
 #include "OnvifTool.h"
 #include "PlatformSocket.h"
+#include "UdpCast.h"
 #include "ZetaSearch.h"
 
 SearchUtils::SearchUtils(QObject *parent) : QObject(parent) {}
@@ -62,6 +63,24 @@ QStringList SearchUtils::droppedAnswers() const
     return m_droppedAnswers;
 }
 
+SearchReport SearchUtils::report() const
+{
+    std::lock_guard<std::mutex> lock(m_resultsLock);
+    return m_report;
+}
+
+namespace {
+SearchReport::Listener listenerOf(const UdpCast &socket)
+{
+    SearchReport::Listener listener;
+    listener.listening = socket.handle() != platform::kInvalidSocket;
+    listener.problem = socket.problem();
+    listener.port = socket.localPort();
+    listener.datagrams = socket.datagramsReceived();
+    return listener;
+}
+} // namespace
+
 QStringList SearchUtils::privateAnswers() const
 {
     std::lock_guard<std::mutex> lock(m_resultsLock);
@@ -76,6 +95,7 @@ void SearchUtils::Search(QString ip, int)
             m_results.clear();
             m_droppedAnswers.clear();
             m_privateAnswers.clear();
+            m_report = SearchReport();
         }
         emit done();
         return;
@@ -99,6 +119,16 @@ void SearchUtils::Search(QString ip, int)
 
     QStringList dropped;
     const QStringList merged = merge(found, m_zeta->results(), &dropped);
+    SearchReport report;
+    report.adapter = ip;
+    report.wsDiscovery = listenerOf(m_onvif->socket());
+    report.privateSearch = listenerOf(m_zeta->socket());
+    report.listed = merged.size();
+    quint32 local = 0;
+    if (merged.isEmpty() && platform::parseIPv4(ip, &local))
+        report.category = platform::networkCategory(local);
+    for (const QString &line : report.explain())
+        qDebug().noquote() << "SearchUtils:" << line;
     // Once per search: the whole list after every answer made the log grow with the square of the site.
     qDebug() << "SearchUtils results:" << merged;
     {
@@ -106,6 +136,7 @@ void SearchUtils::Search(QString ip, int)
         m_results = merged;
         m_droppedAnswers = dropped;
         m_privateAnswers = m_zeta->results();
+        m_report = report;
     }
     emit done();
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "SearchReport.h"
 #include "SearchStop.h"
 
 class OnvifTool;
@@ -37,6 +38,8 @@ public:
     QStringList droppedAnswers() const;
     // Every answer of the last private search, in the order they came.
     QStringList privateAnswers() const;
+    // What the last search could do and what arrived (safe from any thread, read after done()).
+    SearchReport report() const;
 
     // The two lists joined: a private answer whose address already occurs in the WS-Discovery list is dropped
     // (into *dropped, when given); the others contribute their address and platform message.
@@ -63,6 +66,7 @@ private:
     QStringList m_results;
     QStringList m_droppedAnswers;
     QStringList m_privateAnswers;
+    SearchReport m_report;
     mutable std::mutex m_resultsLock;
     SearchStop m_stop{false};
     // Set (with release order) once the searchers are gone, so whichever thread comes later sees it done.

@@ -44,21 +44,30 @@ void UdpCast::close()
     m_socket = platform::kInvalidSocket;
 }
 
+int UdpCast::fail(const QString &problem)
+{
+    m_problem = problem;
+    qDebug().noquote() << "UdpCast:" << problem;
+    close();
+    return -1;
+}
+
 int UdpCast::open()
 {
+    m_problem.clear();
     quint32 local = 0;
     quint32 group = 0;
     if (!platform::parseIPv4(m_localAddress, &local) || !platform::parseIPv4(m_group, &group))
-        return -1;
+        return fail(QStringLiteral("'%1' is not an IPv4 address").arg(m_localAddress.left(64)));
     // Searching from an address means searching on the adapter that owns it; an address no adapter owns
     // has nothing to search on.
     const QString adapter = platform::adapterOwning(local);
     if (adapter.isEmpty())
-        return -1;
+        return fail(QStringLiteral("no adapter has the address %1").arg(m_localAddress));
 
     m_socket = platform::openUdpSocket();
     if (m_socket == platform::kInvalidSocket)
-        return -1;
+        return fail(QStringLiteral("cannot open a socket: %1").arg(platform::lastSocketError()));
     platform::setReuseAddress(m_socket);
 
     bool bound;
@@ -72,17 +81,19 @@ int UdpCast::open()
         bound = platform::bindTo(m_socket, local, 0);
     }
     if (!bound) {
-        close();
-        return -1;
+        const QString error = platform::lastSocketError();
+        return fail(
+            m_bindMode == 1
+                ? QStringLiteral("cannot bind UDP port %1 (another program may hold it): %2").arg(m_port).arg(error)
+                : QStringLiteral("cannot bind a UDP port on %1: %2").arg(m_localAddress, error));
     }
     platform::setMulticastLoop(m_socket, false);
     platform::setMulticastAll(m_socket, false);
     platform::setMulticastInterface(m_socket, local);
     platform::setReceiveBuffer(m_socket, kReceiveBuffer);
-    if (!platform::joinGroup(m_socket, group, local)) {
-        close();
-        return -1;
-    }
+    if (!platform::joinGroup(m_socket, group, local))
+        return fail(QStringLiteral("cannot join the group %1 on %2: %3")
+                        .arg(m_group, m_localAddress, platform::lastSocketError()));
     return 0;
 }
 
@@ -97,6 +108,7 @@ void UdpCast::send(const QByteArray &data)
 void UdpCast::listen(int quietMs, const std::function<bool()> &stop,
                      const std::function<void(const QByteArray &)> &handle, const PendingWork &pending)
 {
+    m_received = 0;
     QElapsedTimer window;
     window.start();
     QElapsedTimer quiet;
@@ -126,6 +138,7 @@ void UdpCast::listen(int quietMs, const std::function<bool()> &stop,
         QByteArray datagram;
         while (m_socket != platform::kInvalidSocket && !stop() && window.elapsed() < kMaxWindowMs &&
                platform::receiveDatagram(m_socket, &datagram)) {
+            ++m_received;
             if (!datagram.isEmpty())
                 handle(datagram);
             // Any datagram keeps the window open, whatever it held, counted from when its handling ended: a

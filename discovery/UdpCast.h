@@ -24,6 +24,10 @@ public:
     int rebind(const QString &localAddress);
     // One datagram to the group; nothing without an open socket.
     void send(const QByteArray &data);
+    // Why the last rebind left no socket, in words (empty when it is open).
+    QString problem() const { return m_problem; }
+    // How many datagrams the last listening window took in, whatever they held.
+    int datagramsReceived() const { return m_received; }
     // The open socket (kInvalidSocket when none) and the port it is bound to.
     platform::SocketHandle handle() const { return m_socket; }
     quint16 localPort() const;
@@ -52,10 +56,14 @@ public:
 private:
     void close();
     int open();
+    // Notes why the socket could not be opened, closes it and gives -1.
+    int fail(const QString &problem);
 
     QString m_group = QStringLiteral("239.255.255.240");
     quint16 m_port = 8010;
     int m_bindMode = 0;
     QString m_localAddress;
     platform::SocketHandle m_socket = platform::kInvalidSocket;
+    QString m_problem;
+    int m_received = 0;
 };

@@ -157,12 +157,14 @@ int searchCommand(const QStringList &arguments, Io &io)
     QStringList listed;
     QStringList dropped;
     QStringList answers;
+    SearchReport report;
     runWatched(
         [&]() {
             search.Search(adapter, 0);
             listed = search.results();
             dropped = search.droppedAnswers();
             answers = search.privateAnswers();
+            report = search.report();
             search.releaseSearchers();
         },
         [&]() { search.requestStop(); });
@@ -188,7 +190,10 @@ int searchCommand(const QStringList &arguments, Io &io)
                << QCoreApplication::translate("cli", "%n address(es) answered by several devices: see --all.", nullptr,
                                               shared);
     io.err << Qt::endl;
-    return Succeeded;
+    for (const QString &line : report.explain())
+        io.err << line << Qt::endl;
+    // A search that could not listen proves nothing about the network: that is a failure, not an empty site.
+    return report.couldListen() ? Succeeded : SomeFailed;
 }
 
 } // namespace cli

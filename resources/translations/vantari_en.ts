@@ -316,4 +316,39 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>SearchReport</name>
+    <message>
+        <source>Nothing answered: check that the devices are powered and on the network of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Windows treats the network of %1 as Public, and its firewall may be blocking the devices' answers. Allow Vantari through Windows Defender Firewall on public networks (Control Panel, Windows Defender Firewall, Allow an app through the firewall), or make this network Private (Settings, Network &amp; Internet, the connection's properties).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the program that holds the port, or pick another address, and search again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No device found from %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The search from %1 may have missed devices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Private search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WS-Discovery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: could not listen: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

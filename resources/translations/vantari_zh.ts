@@ -322,4 +322,45 @@
         <translation>v1.0.15</translation>
     </message>
 </context>
+<context>
+    <name>SearchReport</name>
+    <message numerus="yes">
+        <source>%1: listened on UDP port %2, %n datagram(s) arrived.</source>
+        <translation>
+            <numerusform>%1：已在 UDP 端口 %2 监听，收到 %n 个数据报。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing answered: check that the devices are powered and on the network of %1.</source>
+        <translation>没有任何应答：请检查设备是否通电并位于 %1 所在的网络。</translation>
+    </message>
+    <message>
+        <source>Windows treats the network of %1 as Public, and its firewall may be blocking the devices' answers. Allow Vantari through Windows Defender Firewall on public networks (Control Panel, Windows Defender Firewall, Allow an app through the firewall), or make this network Private (Settings, Network &amp; Internet, the connection's properties).</source>
+        <translation>Windows 将 %1 所在的网络视为公用网络，其防火墙可能拦截了设备的应答。请在 Windows Defender 防火墙中允许 Vantari 通过公用网络（控制面板 &gt; Windows Defender 防火墙 &gt; 允许应用通过防火墙），或将此网络设为专用网络（设置 &gt; 网络和 Internet &gt; 该连接的属性）。</translation>
+    </message>
+    <message>
+        <source>Close the program that holds the port, or pick another address, and search again.</source>
+        <translation>请关闭占用该端口的程序，或选择其他地址，然后重新搜索。</translation>
+    </message>
+    <message>
+        <source>No device found from %1.</source>
+        <translation>从 %1 未找到设备。</translation>
+    </message>
+    <message>
+        <source>The search from %1 may have missed devices.</source>
+        <translation>从 %1 的搜索可能遗漏了设备。</translation>
+    </message>
+    <message>
+        <source>Private search</source>
+        <translation>私有搜索</translation>
+    </message>
+    <message>
+        <source>WS-Discovery</source>
+        <translation>WS-Discovery 搜索</translation>
+    </message>
+    <message>
+        <source>%1: could not listen: %2</source>
+        <translation>%1：无法监听：%2</translation>
+    </message>
+</context>
 </TS>

@@ -114,7 +114,14 @@ void TestDeviceModel::backgroundFollowsState()
         QCOMPARE(model->data(model->index(1, c), Qt::BackgroundRole).value<QColor>(), QColor(243, 66, 53));
     QCOMPARE(model->data(model->index(1, 0), Qt::BackgroundRole).value<QColor>().alpha(), 255);
 
+    // Upgraded but not seen back: amber, never the success green, and the row says why.
     model->setState(1, 2);
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(model->data(model->index(1, c), Qt::BackgroundRole).value<QColor>(), QColor(230, 150, 0));
+    QVERIFY(!model->data(model->index(1, 1), Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(!model->data(model->index(0, 1), Qt::ToolTipRole).isValid());
+
+    model->setState(1, 3);
     QVERIFY(!model->data(model->index(1, 3), Qt::BackgroundRole).isValid());
 }
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "DeviceRecord.h"
+#include "SearchReport.h"
 #include "SearchUtils.h"
 
 // How the two searches' lists are merged, and which adapter addresses are offered.
@@ -13,6 +14,8 @@ private slots:
     void merge();
     void privateEntryRecordText();
     void usableAddresses();
+    void emptySearchIsExplained_data();
+    void emptySearchIsExplained();
 };
 
 namespace {
@@ -72,6 +75,50 @@ void TestSearchUtils::usableAddresses()
 {
     QCOMPARE(SearchUtils::usableAddresses({"192.168.1.5", "0.0.0.0", "10.0.0.0", "10.0.0.1", "110.0.0.0"}),
              QStringList({"192.168.1.5", "10.0.0.1"}));
+}
+
+void TestSearchUtils::emptySearchIsExplained_data()
+{
+    QTest::addColumn<bool>("privateListens");
+    QTest::addColumn<int>("datagrams");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("advice"); // the last line, or empty when nothing is said
+    const int unknown = int(platform::NetworkCategory::Unknown), isPublic = int(platform::NetworkCategory::Public),
+              isPrivate = int(platform::NetworkCategory::Private);
+    QTest::newRow("devices listed: nothing to say") << true << 5 << 2 << isPublic << "";
+    QTest::newRow("port held") << false << 0 << 0 << isPublic << "Close the program that holds the port";
+    QTest::newRow("port held, probe found some")
+        << false << 0 << 3 << unknown << "Close the program that holds the port";
+    QTest::newRow("public network, silence") << true << 0 << 0 << isPublic << "Windows treats the network of";
+    QTest::newRow("private network, silence") << true << 0 << 0 << isPrivate << "Nothing answered";
+    QTest::newRow("no category, silence") << true << 0 << 0 << unknown << "Nothing answered";
+    // Datagrams came, so no firewall dropped them; they only were not devices' answers.
+    QTest::newRow("public network, strays arrived") << true << 3 << 0 << isPublic << "Private search: listened";
+}
+
+void TestSearchUtils::emptySearchIsExplained()
+{
+    QFETCH(bool, privateListens);
+    QFETCH(int, datagrams);
+    QFETCH(int, listed);
+    QFETCH(int, category);
+    QFETCH(QString, advice);
+    SearchReport report;
+    report.adapter = "192.168.1.5";
+    report.wsDiscovery = {true, QString(), 50123, 0};
+    report.privateSearch = {privateListens, privateListens ? QString() : "cannot bind UDP port 8010", 8010, datagrams};
+    report.listed = listed;
+    report.category = platform::NetworkCategory(category);
+    const QStringList lines = report.explain();
+    if (advice.isEmpty()) {
+        QVERIFY(lines.isEmpty());
+        return;
+    }
+    QCOMPARE(lines.first(), listed ? QString("The search from 192.168.1.5 may have missed devices.")
+                                   : QString("No device found from 192.168.1.5."));
+    QVERIFY2(lines.last().startsWith(advice), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.filter("firewall").size(), advice.startsWith("Windows") ? 1 : 0);
 }
 
 QTEST_APPLESS_MAIN(TestSearchUtils)

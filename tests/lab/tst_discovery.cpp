@@ -3,6 +3,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +16,7 @@
 #include "DeviceRecord.h"
 #include "LabFleet.h"
 #include "OnvifTool.h"
+#include "PlatformSocket.h"
 #include "SearchUtils.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
@@ -25,6 +31,7 @@ private slots:
     void initTestCase();
     void udpCastBinding();
     void nobodyAnswers();
+    void portHeldByAnotherProgram();
     void requestsOnTheWire();
     void searchFindsEachDeviceOnce();
     void searchStaysOnItsAdapter();
@@ -112,6 +119,45 @@ void TestDiscovery::nobodyAnswers()
     QVERIFY(search.results().isEmpty());
     QVERIFY2(elapsed >= 4000 && elapsed < 6000, qPrintable(QString::number(elapsed)));
     qInfo("empty search: %lld ms", elapsed);
+    // It says why: both sockets listened, nothing arrived, and on which adapter.
+    const SearchReport report = search.report();
+    QCOMPARE(report.adapter, QString(kPcB));
+    QVERIFY(report.couldListen());
+    QCOMPARE(report.privateSearch.port, quint16(8010));
+    QVERIFY(report.wsDiscovery.port != 0);
+    QCOMPARE(report.wsDiscovery.datagrams + report.privateSearch.datagrams, 0);
+    QVERIFY(!report.firewallMayBlock());
+    QVERIFY(report.explain().last().startsWith("Nothing answered"));
+
+    // The same search where the system calls the network Public: the firewall is named as the likely cause.
+    platform::setNetworkCategoryProbe([](quint32) { return platform::NetworkCategory::Public; });
+    search.Search(kPcB, 0);
+    platform::setNetworkCategoryProbe({});
+    QVERIFY(search.report().firewallMayBlock());
+    QVERIFY(search.report().explain().last().contains("firewall"));
+}
+
+void TestDiscovery::portHeldByAnotherProgram()
+{
+    // Another program holds UDP 8010 without letting it be shared: the private search cannot listen, and says so.
+    const int held = ::socket(AF_INET, SOCK_DGRAM, 0);
+    QVERIFY(held >= 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(8010);
+    QCOMPARE(::bind(held, reinterpret_cast<const sockaddr *>(&any), sizeof any), 0);
+    SearchUtils search;
+    search.Search(kPcA, 0);
+    ::close(held);
+    const SearchReport report = search.report();
+    QVERIFY(report.wsDiscovery.listening);
+    QVERIFY(!report.privateSearch.listening);
+    QVERIFY2(report.privateSearch.problem.startsWith("cannot bind UDP port 8010 (another program may hold it)"),
+             qPrintable(report.privateSearch.problem));
+    // The probe still found its devices; the list may be short, and that is said.
+    QVERIFY(!search.results().isEmpty());
+    QVERIFY(!report.couldListen());
+    QVERIFY(report.explain().first().startsWith("The search from 198.18.0.1 may have missed devices."));
 }
 
 void TestDiscovery::requestsOnTheWire()

@@ -3,6 +3,11 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <zlib.h>
 
@@ -27,6 +32,7 @@ private slots:
     void refusedSettingIsNamed();
     void addressChangeIsChecked_data();
     void addressChangeIsChecked();
+    void searchThatCannotListenFails();
 
 private:
     ProcessRun cli(const QStringList &arguments, int timeoutMs = 120000) const
@@ -147,7 +153,8 @@ void TestFieldNetworks::blipWhileFlashingIsNoReboot()
     const ProcessRun upgrade =
         cli({"upgrade", image.fileName(), kBlip, "--format", "json", "--gone-within", "60", "--back-within", "60"});
     QVERIFY2(upgrade.status == 0, (upgrade.out + upgrade.err).constData());
-    const QJsonObject device = QJsonDocument::fromJson(upgrade.out).object().value("devices").toArray().first().toObject();
+    const QJsonObject device =
+        QJsonDocument::fromJson(upgrade.out).object().value("devices").toArray().first().toObject();
     QCOMPARE(device.value("result").toString(), QString("upgraded"));
     QCOMPARE(device.value("after").toString(), QString("V6.0.0"));
     QCOMPARE(fleetA->log(kBlip).filter("web pause").size(), 1);
@@ -159,8 +166,12 @@ void TestFieldNetworks::everyConnectionLeavesFromTheChosenAdapter_data()
     QTest::addColumn<QString>("adapter");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("mac");
-    QTest::newRow("first adapter") << "198.18.0.1" << "Side A" << "00:1a:7d:0a:00:01";
-    QTest::newRow("second adapter, same subnet") << "198.18.0.2" << "Side B" << "00:1a:7d:0b:00:01";
+    QTest::newRow("first adapter") << "198.18.0.1"
+                                   << "Side A"
+                                   << "00:1a:7d:0a:00:01";
+    QTest::newRow("second adapter, same subnet") << "198.18.0.2"
+                                                 << "Side B"
+                                                 << "00:1a:7d:0b:00:01";
 }
 
 void TestFieldNetworks::everyConnectionLeavesFromTheChosenAdapter()
@@ -236,6 +247,29 @@ void TestFieldNetworks::addressChangeIsChecked()
     QCOMPARE(fleetA->state(address).value("ip").toString(), target);
     // A device that moved is answered at once; one that is gone is given the whole bound (20 s), no more.
     QVERIFY2(status == 0 ? set.ms < 8000 : set.ms >= 20000 && set.ms < 30000, qPrintable(QString::number(set.ms)));
+}
+
+void TestFieldNetworks::searchThatCannotListenFails()
+{
+    // Another program holds UDP 8010 without sharing it.
+    const int held = ::socket(AF_INET, SOCK_DGRAM, 0);
+    QVERIFY(held >= 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(8010);
+    QCOMPARE(::bind(held, reinterpret_cast<const sockaddr *>(&any), sizeof any), 0);
+    const ProcessRun search = cli({"search", "--adapter", "198.18.0.2", "--format", "csv"});
+    ::close(held);
+    QCOMPARE(search.status, 1);
+    QVERIFY2(search.err.contains("Private search: could not listen: cannot bind UDP port 8010 (another program may "
+                                 "hold it)"),
+             search.err.constData());
+    // What the probe found is still printed.
+    QVERIFY(search.out.contains(kTwin));
+
+    const ProcessRun free = cli({"search", "--adapter", "198.18.0.2", "--format", "csv"});
+    QCOMPARE(free.status, 0);
+    QVERIFY(!free.err.contains("could not listen"));
 }
 
 QTEST_GUILESS_MAIN(TestFieldNetworks)

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMovie>
 #include <QPushButton>
 #include <QTableView>
@@ -126,6 +127,17 @@ void TestSearchWindow::searchWithNoAnswer()
     searchFrom("198.19.0.1");
     QCOMPARE(table->model()->rowCount(), 0);
     QVERIFY(searchButton->isEnabled());
+    // The window says why, without holding it: the adapter, both sockets listening, nothing arrived.
+    auto *why = window->findChild<QMessageBox *>("emptySearchBox");
+    QVERIFY(why);
+    QTRY_VERIFY(why->isVisible());
+    QVERIFY2(why->text().startsWith("No device found from 198.19.0.1."), qPrintable(why->text()));
+    QVERIFY(why->text().contains("Private search: listened on UDP port 8010, 0 datagram(s) arrived."));
+    QVERIFY(why->text().contains("Nothing answered"));
+    why->close();
+    // A search that lists devices says nothing.
+    searchFrom("198.18.0.1");
+    QVERIFY(!window->findChild<QMessageBox *>("emptySearchBox"));
 }
 
 void TestSearchWindow::closeDuringSearch()
