@@ -112,7 +112,8 @@ void ControlSession::handle(quint8 command, quint32 arg0, quint32 arg1, const QB
     m_device->log(line);
 
     const DeviceFaults &faults = m_device->config().faults;
-    if (DeviceFaults::matches(faults.silent, command))
+    if (DeviceFaults::matches(faults.silent, command) ||
+        (command == GetInfo && faults.quietWhileFlashing && m_device->isFlashing()))
         return;
     if (command == Login) {
         const bool right = payload.size() == 64 && textField(payload.left(32)) == kUser &&

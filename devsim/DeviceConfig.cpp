@@ -55,6 +55,7 @@ void applyFaults(const QJsonObject &o, DeviceFaults &f)
     f.flashMs = o.value("flashMs").toInt(f.flashMs);
     f.neverReboot = o.value("neverReboot").toBool(f.neverReboot);
     f.webBlipMs = o.value("webBlipMs").toInt(f.webBlipMs);
+    f.quietWhileFlashing = o.value("quietWhileFlashing").toBool(f.quietWhileFlashing);
     f.imageDoesNotTake = o.value("imageDoesNotTake").toBool(f.imageDoesNotTake);
 }
 

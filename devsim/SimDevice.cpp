@@ -240,9 +240,10 @@ void SimDevice::installImage(qint64 size, quint32 crc, const QByteArray &head)
         log(QStringLiteral("reboot never"));
         return;
     }
+    m_flashing = true;
     if (m_config.faults.webBlipMs > 0) {
-        // Its web server stalls for a moment while the flash is written; the control port stays up.
-        QTimer::singleShot(100 + m_config.faults.slowMs, this, [this]() {
+        // Its web server stalls for a moment halfway through writing the flash; the control port stays up.
+        QTimer::singleShot(100 + m_config.faults.slowMs + m_config.faults.flashMs / 2, this, [this]() {
             m_web.close();
             log(QStringLiteral("web pause"));
             QTimer::singleShot(m_config.faults.webBlipMs, this, [this]() {
@@ -260,6 +261,7 @@ void SimDevice::installImage(qint64 size, quint32 crc, const QByteArray &head)
 void SimDevice::goDown()
 {
     m_up = false;
+    m_flashing = false;
     m_control.close();
     m_web.close();
     for (ControlSession *session : findChildren<ControlSession *>())

@@ -20,6 +20,8 @@ public:
 
     bool start(QString *error);
     bool isUp() const { return m_up; }
+    // Between taking an image and going down for the reboot.
+    bool isFlashing() const { return m_flashing; }
     const DeviceConfig &config() const { return m_config; }
     QString firmware() const { return m_firmware; }
     QString name() const { return m_name; }
@@ -56,6 +58,7 @@ private:
     QTcpServer m_control;
     QTcpServer m_web;
     bool m_up = false;
+    bool m_flashing = false;
 
     QString m_name;
     QString m_serial;

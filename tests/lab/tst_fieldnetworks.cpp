@@ -85,7 +85,7 @@ void TestFieldNetworks::initTestCase()
     fleetA->addDevice({{"address", kBlip},
                        {"name", "Blinks"},
                        {"rebootMs", 8000},
-                       {"faults", QJsonObject{{"flashMs", 6000}, {"webBlipMs", 1600}}}});
+                       {"faults", QJsonObject{{"flashMs", 14000}, {"webBlipMs", 1600}}}});
     fleetA->addDevice({{"address", kRefuseSerial}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x4A"}}}}});
     fleetA->addDevice({{"address", kRefuseName}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x4B"}}}}});
     fleetA->addDevice({{"address", kRefuseAccount}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x48"}}}}});
@@ -149,7 +149,7 @@ void TestFieldNetworks::blipWhileFlashingIsNoReboot()
     QVERIFY(image.open(QIODevice::WriteOnly));
     image.write("FWVER=V6.0.0\n" + QByteArray(200000, 'F'));
     image.close();
-    // Port 80 misses checks for 1.6 s while the flash is written; the real reboot comes 6 s after the image.
+    // Port 80 misses checks for 1.6 s, 7 s into writing the flash; the real reboot comes 14 s after the image.
     const ProcessRun upgrade =
         cli({"upgrade", image.fileName(), kBlip, "--format", "json", "--gone-within", "60", "--back-within", "60"});
     QVERIFY2(upgrade.status == 0, (upgrade.out + upgrade.err).constData());

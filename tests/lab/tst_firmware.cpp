@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 #include <zlib.h>
 
 #include "BackupFireware.h"
@@ -28,6 +29,8 @@ private slots:
     void workersWaitBeforeTheyStart_data();
     void workersWaitBeforeTheyStart();
     void upgradeWaitsBeforeItsFirstCheck();
+    void stopInterruptsAVersionRead();
+    void stopRacesTheWorkersEnd();
 
 private:
     QByteArray backup(const QString &address, qint64 *ms = nullptr);
@@ -42,6 +45,7 @@ const char *const kSilent = "198.18.1.3";
 const char *const kNoWeb = "198.18.1.4";
 const char *const kNoControl = "198.18.1.5";
 const char *const kUpgrade = "198.18.1.6";
+const char *const kQuietFlash = "198.18.1.7";
 const char *const kNobody = "198.18.200.7";
 constexpr qint64 kImageSize = 5 * 1024 * 1024 + 123;
 
@@ -64,6 +68,8 @@ void TestFirmware::initTestCase()
     fleet->addDevice({{"address", kNoWeb}, {"faults", QJsonObject{{"noWeb", true}}}});
     fleet->addDevice({{"address", kNoControl}, {"faults", QJsonObject{{"refuseControl", true}}}});
     fleet->addDevice({{"address", kUpgrade}, {"rebootMs", 1000}});
+    fleet->addDevice(
+        {{"address", kQuietFlash}, {"faults", QJsonObject{{"flashMs", 30000}, {"quietWhileFlashing", true}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
 
@@ -203,6 +209,74 @@ void TestFirmware::upgradeWaitsBeforeItsFirstCheck()
     QVERIFY(upgrade.wait(2000));
     QCOMPARE(state, 1);
     QVERIFY2(ms >= 5500 && ms < 8000, qPrintable(QString::number(ms)));
+}
+
+void TestFirmware::stopInterruptsAVersionRead()
+{
+    // While it writes its flash the device leaves 0x49 unanswered: the watch's version read waits its 3 s bound
+    // unless stop() reaches it.
+    const QString image = dir.filePath("quiet-image.bin");
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("FWVER=V6.0.0\n" + QByteArray(100000, 'q'));
+    file.close();
+    UpgradeThread upgrade(kQuietFlash, image);
+    bool watching = false;
+    int state = 99;
+    connect(&upgrade, &UpgradeThread::upgradeProgress, this,
+            [&](int, int stage, int) { watching = watching || stage == UpgradeThread::Rebooting; });
+    connect(&upgrade, &UpgradeThread::updateFinishByIndex, this, [&](int, int verdict) { state = verdict; });
+    upgrade.start();
+    QTRY_VERIFY_WITH_TIMEOUT(watching, 20000);
+    // The first check comes 5 s after the image was taken; its version read then hangs.
+    QTest::qWait(5600);
+    QVERIFY(upgrade.isRunning());
+    QElapsedTimer timer;
+    timer.start();
+    upgrade.stop();
+    QVERIFY(upgrade.wait(5000));
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QCoreApplication::processEvents();
+    QCOMPARE(state, 0);
+    QCOMPARE(upgrade.summary(), QString("image sent, reboot not watched: check it by hand"));
+}
+
+void TestFirmware::stopRacesTheWorkersEnd()
+{
+    // stop() from another thread at every moment around the end of run(), while the worker tears its
+    // connection down: it must never touch what run() is destroying (the sanitizer build would say so).
+    constexpr int kBackups = 300;
+    for (int i = 0; i < kBackups; ++i) {
+        BackupFireware worker(kNoControl, dir.filePath("race.bin"));
+        std::atomic<bool> hammering{true};
+        std::thread hammer([&]() {
+            while (hammering)
+                worker.stop();
+        });
+        worker.start();
+        QVERIFY(worker.wait(5000));
+        hammering = false;
+        hammer.join();
+    }
+    // Upgrades: the hammer starts near the end of the 500 ms pause, when a refused connection ends the run.
+    QVector<UpgradeThread *> upgrades;
+    std::vector<std::thread> hammers;
+    for (int i = 0; i < 24; ++i) {
+        auto *upgrade = new UpgradeThread(kNoControl, "/nonexistent");
+        upgrades.append(upgrade);
+        upgrade->start();
+        hammers.emplace_back([upgrade, i]() {
+            QThread::msleep(495 + unsigned(i % 8) * 2);
+            while (!upgrade->isFinished())
+                upgrade->stop();
+        });
+    }
+    for (std::thread &hammer : hammers)
+        hammer.join();
+    for (UpgradeThread *upgrade : qAsConst(upgrades)) {
+        QVERIFY(upgrade->wait(5000));
+        delete upgrade;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFirmware)
