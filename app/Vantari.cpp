@@ -1,7 +1,9 @@
 #include "Vantari.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QMovie>
@@ -110,9 +112,35 @@ void Vantari::languageChange(int language)
         (void)translator->load(QStringLiteral(":/trans/vantari_zh.qm"));
     QCoreApplication::installTranslator(translator);
     ui.retranslateUi(this);
+    fitButtonTexts();
     // The form's texts were rewritten; the files chosen before are still the ones in use.
     ui.update_file_name->setText(firmwarePath);
     ui.backup_file_name->setText(backupPath);
+}
+
+void Vantari::prepareScreenScaling()
+{
+    // Qt scales the whole window by the screen's factor (125 %, 150 % on a laptop), fonts and the form's fixed
+    // geometry together, exactly (no rounding to whole factors): without it the fonts grow and the boxes do not,
+    // and texts run into each other or are cut.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void Vantari::fitButtonTexts()
+{
+    // A button keeps its place and designed width, and grows to the right where its text (another language, a
+    // font substituted for the designed one) would otherwise be cut.
+    constexpr int kFramePadding = 12;
+    for (QAbstractButton *button : ui.centralWidget->findChildren<QAbstractButton *>()) {
+        if (button->text().isEmpty())
+            continue;
+        if (!designedWidths.contains(button))
+            designedWidths.insert(button, button->width());
+        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + kFramePadding;
+        button->resize(qMax(designedWidths.value(button), needed), button->height());
+    }
 }
 
 void Vantari::on_enBtn_clicked()

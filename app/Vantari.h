@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMap>
 #include <QPoint>
@@ -34,6 +35,8 @@ signals:
 public slots:
     // 0 English, 1 Chinese; any other value keeps the translation in force.
     void languageChange(int language);
+    // Before the application object exists: the window follows the screen's scaling as a whole.
+    static void prepareScreenScaling();
 
 private slots:
     void on_all_action_stateChanged(int state);
@@ -58,6 +61,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // Widens buttons whose text does not fit (see languageChange).
+    void fitButtonTexts();
     void configureTable();
     void startSearchThread();
     QMap<int, QString> collectSelectedDevices() const;
@@ -75,6 +80,8 @@ private:
     DeviceModel *deviceModel = nullptr;
     DeviceDelegate *deviceDelegate = nullptr;
     QMap<int, QString> selectedDevices;
+    // Each button's width as the form lays it out, before any text widened it.
+    QHash<QWidget *, int> designedWidths;
     UpgradeThread *upgradeWorker = nullptr;
     ImportParams *importWorker = nullptr;
     BackupFireware *backupWorker = nullptr;

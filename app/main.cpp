@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
 {
     installStderrLog(true);
     initVantariResources();
+    Vantari::prepareScreenScaling();
     QApplication app(argc, argv);
     int exitCode = 0;
     {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHostAddress>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -25,15 +26,16 @@ int upgrade(const QString &first, int count, const QString &image)
     QElapsedTimer timer;
     timer.start();
     QList<UpgradeThread *> workers;
-    QMap<int, int> verdicts;
+    // Verdicts arrive on the workers' threads at the same moment: counted without a lock.
+    std::atomic<int> upgraded{0}, notBack{0}, failed{0};
     for (int i = 0; i < count; ++i) {
         auto *worker =
             new UpgradeThread(QHostAddress(QHostAddress(first).toIPv4Address() + quint32(i)).toString(), image);
         worker->setIndex(i);
         QObject::connect(
             worker, &UpgradeThread::updateFinishByIndex, worker,
-            [&verdicts](int index, int state) {
-                verdicts[state] += 1;
+            [&](int index, int state) {
+                (state == 1 ? upgraded : state == 2 ? notBack : failed) += 1;
                 Q_UNUSED(index);
             },
             Qt::DirectConnection);
@@ -46,8 +48,8 @@ int upgrade(const QString &first, int count, const QString &image)
         delete worker;
     }
     std::printf("upgrade devices=%d seconds=%.3f success=%d not_back=%d failed=%d peak_rss_kib=%ld\n", count,
-                timer.elapsed() / 1000.0, verdicts.value(1), verdicts.value(2), verdicts.value(-1), peakKiB());
-    return verdicts.value(1) == count ? 0 : 1;
+                timer.elapsed() / 1000.0, upgraded.load(), notBack.load(), failed.load(), peakKiB());
+    return upgraded == count ? 0 : 1;
 }
 
 int backup(const QString &address, const QString &destination)

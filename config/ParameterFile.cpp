@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTextCodec>
 
+#include "ReplaceFile.h"
+
 namespace parameterfile {
 
 bool decode(const QByteArray &bytes, QString *text)
@@ -79,9 +81,11 @@ QString partialName(const QString &path)
 
 bool replaceWith(const QString &partial, const QString &path)
 {
-    if (QFile::exists(path) && !QFile::remove(path))
-        return false;
-    return QFile::rename(partial, path);
+    QString why;
+    if (replaceFile(partial, path, &why))
+        return true;
+    qDebug().noquote() << "cannot move" << partial << "over" << path << ":" << why;
+    return false;
 }
 
 } // namespace parameterfile

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <mutex>
 
@@ -23,6 +24,25 @@ constexpr int kVersionEveryMs = 10000;
 constexpr int kProgressEveryMs = 200;
 // After port 80 answers again, the control port may take a little longer to start.
 constexpr int kVersionAfterBootMs = 30000;
+
+// UpdateSystem's results in words.
+QString describeUploadFailure(int result)
+{
+    switch (result) {
+    case -1:
+        return QStringLiteral("connection lost before the upload (error -1)");
+    case -2:
+        return QStringLiteral("the image file could not be read during the upload (error -2)");
+    case -3:
+        return QStringLiteral("upload refused by the device (error -3)");
+    case -4:
+        return QStringLiteral("transfer failed: the connection broke or stalled (error -4)");
+    case -5:
+        return QStringLiteral("image rejected by the device after its check, or no verdict in time (error -5)");
+    default:
+        return QStringLiteral("upload failed (error %1)").arg(result);
+    }
+}
 
 std::mutex boundsLock;
 UpgradeThread::RebootBounds currentBounds;
@@ -107,6 +127,14 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     const auto failed = [this](const QString &why) {
         return m_stopped ? conclude(0, QStringLiteral("stopped before it began")) : conclude(-1, why);
     };
+    // A file that cannot be read is the operator's to fix, not the device's: said before anything reaches it.
+    {
+        QFile image(m_firmwarePath);
+        if (!image.open(QIODevice::ReadOnly))
+            return conclude(-1, QStringLiteral("cannot read %1: %2").arg(m_firmwarePath, image.errorString()));
+        if (image.size() <= 0)
+            return conclude(-1, QStringLiteral("cannot read %1: the file is empty").arg(m_firmwarePath));
+    }
     if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0)
         return failed(QStringLiteral("no answer on the control port"));
     if (control.LoginRemoteServer("admin", "52730419") != 0)
@@ -134,7 +162,7 @@ int UpgradeThread::upgrade(ProtocolControl &control)
         return conclude(0, uploaded < 0 ? QStringLiteral("upload cut: the device keeps its old image")
                                         : QStringLiteral("image sent, reboot not watched: check it by hand"));
     if (uploaded < 0)
-        return conclude(-1, QStringLiteral("image not accepted (error %1)").arg(uploaded));
+        return conclude(-1, describeUploadFailure(uploaded));
 
     log(QStringLiteral("index:%1  update finish"));
     log(QStringLiteral("index:%1  start to check reboot"));

@@ -69,8 +69,13 @@ for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/
     mkdir -p "$stage/$(dirname "$plugin")"
     cp "$qt/plugins/$plugin" "$stage/$plugin"
 done
-# Every DLL those files import, followed through the DLLs found, that Windows does not bring itself.
+# Every DLL those files import, followed through the DLLs found, that Windows does not bring itself. What Windows
+# brings is what Wine brings as its own Windows DLLs; a DLL found in neither place stops the packing (a zip
+# without it would not start on the installer's laptop).
 search=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+system_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+[ -d "$system_dlls" ] || { echo "build-windows: $system_dlls missing (package wine64)" >&2; exit 1; }
+missing_dlls=()
 queue=("$stage"/*.exe "$stage"/*/*.dll)
 declare -A seen=()
 while [ ${#queue[@]} -gt 0 ]; do
@@ -80,15 +85,25 @@ while [ ${#queue[@]} -gt 0 ]; do
         key=${dll,,}
         [ -n "${seen[$key]:-}" ] && continue
         seen[$key]=1
+        found=0
         for dir in "${search[@]}"; do
             if [ -f "$dir/$dll" ]; then
                 cp "$dir/$dll" "$stage/"
                 queue+=("$stage/$dll")
+                found=1
                 break
             fi
         done
+        if [ $found -eq 0 ] && [ -z "$(find "$system_dlls" -maxdepth 1 -iname "$dll" -print -quit)" ]; then
+            missing_dlls+=("$dll (imported by $(basename "$file"))")
+        fi
     done
 done
+if [ ${#missing_dlls[@]} -gt 0 ]; then
+    echo "build-windows: DLLs the programs import were found neither beside Qt and the compiler nor among Windows' own:" >&2
+    printf '  %s\n' "${missing_dlls[@]}" >&2
+    exit 1
+fi
 x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
 (cd "$root/dist" && zip -qr9 "$name.zip" "$name")
 echo "build-windows: dist/$name.zip ($(du -k "$root/dist/$name.zip" | cut -f1) KiB)"

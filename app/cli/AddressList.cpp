@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTextCodec>
 
 #include "CliIo.h"
 #include "DeviceRecord.h"
@@ -20,8 +21,13 @@ bool readList(QFile &file, const QString &name, QStringList *lines, QString *err
         *error = tr("%1: %2").arg(name, file.errorString());
         return false;
     }
+    // UTF-8, or UTF-16 or UTF-8 with a byte-order mark: what Windows' editors and PowerShell's '>' write.
+    QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
+    QString text = QTextCodec::codecForUtfText(bytes, utf8)->toUnicode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     int number = 0;
-    for (const QString &raw : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
         ++number;
         QString field = raw.section(QLatin1Char(','), 0, 0).trimmed();
         if (field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')) && field.size() >= 2)

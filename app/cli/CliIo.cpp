@@ -13,6 +13,13 @@ Io::Io() : out(stdout), err(stderr), terminal(prepareTerminal())
     err.setCodec("UTF-8");
 }
 
+Io::~Io()
+{
+    out.flush();
+    err.flush();
+    restoreTerminal();
+}
+
 QString tr(const char *text)
 {
     return QCoreApplication::translate("cli", text);

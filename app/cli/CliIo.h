@@ -16,6 +16,10 @@ enum Status
 struct Io
 {
     Io();
+    // Flushes both and puts the console back as it was.
+    ~Io();
+    Io(const Io &) = delete;
+    Io &operator=(const Io &) = delete;
     QTextStream out;
     QTextStream err;
     // Whether standard error is a terminal, where progress lines may be redrawn in place.

@@ -42,13 +42,9 @@ void printHelp(QTextStream &stream)
            << "  --version      " << tr("Show the version.") << "\n\n"
            << tr("Exit status: 0 all succeeded, 1 some devices failed, 2 usage error.") << Qt::endl;
 }
-} // namespace
 
-int run(const QStringList &arguments)
+int dispatch(const QStringList &arguments, Io &io)
 {
-    Io io;
-    installStderrLog(false);
-    installInterruptHandler();
     const QString first = arguments.value(1);
     if (first.isEmpty()) {
         printHelp(io.err);
@@ -69,6 +65,19 @@ int run(const QStringList &arguments)
     io.err << tr("vantari-cli: unknown command '%1'").arg(first.left(64)) << '\n'
            << tr("Try 'vantari-cli --help'.") << Qt::endl;
     return UsageError;
+}
+} // namespace
+
+int run(const QStringList &arguments)
+{
+    Io io;
+    installStderrLog(false);
+    installInterruptHandler();
+    const int status = dispatch(arguments, io);
+    io.out.flush();
+    io.err.flush();
+    markFinished();
+    return status;
 }
 
 } // namespace cli

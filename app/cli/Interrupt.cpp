@@ -5,33 +5,35 @@
 #include <QTimer>
 
 #include <atomic>
-#include <csignal>
-#include <cstdlib>
 
 namespace cli {
 
 namespace {
 std::atomic<int> interrupts{0};
+std::atomic<bool> finished{false};
 constexpr int kWatchMs = 50;
-
-extern "C" void onInterrupt(int signal)
-{
-    if (interrupts.fetch_add(1) >= 1)
-        std::_Exit(130);
-    // Some platforms reset the handler once it ran.
-    std::signal(signal, onInterrupt);
-}
 } // namespace
 
-void installInterruptHandler()
+int noteInterrupt()
 {
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    return interrupts.fetch_add(1);
 }
 
 bool interruptRequested()
 {
     return interrupts.load() > 0;
+}
+
+void markFinished()
+{
+    finished = true;
+}
+
+bool waitUntilFinished(int boundMs)
+{
+    for (int waited = 0; !finished && waited < boundMs; waited += 20)
+        QThread::msleep(20);
+    return finished;
 }
 
 void waitWatched(const std::function<bool()> &done, const std::function<void()> &onInterrupt)

@@ -10,4 +10,9 @@ bool prepareTerminal()
     return isatty(fileno(stderr)) != 0;
 }
 
+void restoreTerminal()
+{
+    // Nothing was changed.
+}
+
 } // namespace cli

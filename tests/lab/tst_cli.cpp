@@ -569,7 +569,7 @@ void TestCli::upgradeReportsEveryOutcome()
     const QMap<QString, QStringList> rows = tableRows(run.out);
     QCOMPARE(rows.value(kUpgradeGood).mid(1, 3), QStringList({"upgraded", "V1.0.0", "V2.0.0"}));
     QCOMPARE(rows.value(kUpgradeRejected).value(1), QString("failed"));
-    QVERIFY(rows.value(kUpgradeRejected).last().startsWith("image not accepted"));
+    QVERIFY(rows.value(kUpgradeRejected).last().startsWith("image rejected by the device after its check"));
     QCOMPARE(rows.value(kUpgradeLoginRefused).value(1), QString("failed"));
     QCOMPARE(rows.value(kUpgradeLoginRefused).last(), QString("login refused"));
     QCOMPARE(rows.value(kUpgradeNeverReboots).value(1), QString("unconfirmed"));

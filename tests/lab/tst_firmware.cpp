@@ -30,6 +30,8 @@ private slots:
     void workersWaitBeforeTheyStart();
     void upgradeWaitsBeforeItsFirstCheck();
     void stopInterruptsAVersionRead();
+    void unreadableImageNeverReachesTheDevice_data();
+    void unreadableImageNeverReachesTheDevice();
     void stopRacesTheWorkersEnd();
 
 private:
@@ -239,6 +241,32 @@ void TestFirmware::stopInterruptsAVersionRead()
     QCoreApplication::processEvents();
     QCOMPARE(state, 0);
     QCOMPARE(upgrade.summary(), QString("image sent, reboot not watched: check it by hand"));
+}
+
+void TestFirmware::unreadableImageNeverReachesTheDevice_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("summary");
+    QFile empty(dir.filePath("empty.bin"));
+    empty.open(QIODevice::WriteOnly);
+    QTest::newRow("missing") << dir.filePath("missing.bin") << "cannot read " + dir.filePath("missing.bin") + ": ";
+    QTest::newRow("empty") << empty.fileName() << "cannot read " + empty.fileName() + ": the file is empty";
+}
+
+void TestFirmware::unreadableImageNeverReachesTheDevice()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, summary);
+    const int before = fleet->log(kUpgrade).size();
+    UpgradeThread upgrade(kUpgrade, path);
+    int state = 0;
+    connect(&upgrade, &UpgradeThread::updateFinishByIndex, this, [&](int, int verdict) { state = verdict; });
+    upgrade.start();
+    QVERIFY(upgrade.wait(5000));
+    QCoreApplication::processEvents();
+    QCOMPARE(state, -1);
+    QVERIFY2(upgrade.summary().startsWith(summary), qPrintable(upgrade.summary()));
+    QCOMPARE(fleet->log(kUpgrade).size(), before);
 }
 
 void TestFirmware::stopRacesTheWorkersEnd()

@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -25,6 +26,8 @@ private slots:
     void controlBytesOnTheWireMatchLinux();
     void upgradeAndBackupThroughChineseNames();
     void debugLogReachesStandardError();
+    void windowAtLaptopScaling_data();
+    void windowAtLaptopScaling();
 
 private:
     using Run = ProcessRun;
@@ -103,6 +106,52 @@ void TestWindowsBuild::cleanupTestCase()
     fleet.reset();
     if (wine.isValid() && QFile::exists(wine.filePath("prefix")))
         runProcess(wineRun(), {"--stop"});
+}
+
+void TestWindowsBuild::windowAtLaptopScaling_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("125 %") << 120 << "1.25";
+    QTest::newRow("150 %") << 144 << "1.5";
+}
+
+void TestWindowsBuild::windowAtLaptopScaling()
+{
+    // The window's own test program, on Qt's real Windows platform under Wine, with the prefix's DPI set as
+    // Windows sets it for 125 % and 150 %: the form scales whole and no text is cut or overlaps.
+    QFETCH(int, dpi);
+    QFETCH(QString, scale);
+    const QString program = QStringLiteral(VANTARI_WINDOWS_BUILD "/tests/app/tst_highdpi.exe");
+    if (!QFile::exists(program))
+        QSKIP("the Windows build has no tst_highdpi.exe");
+    const QString display = QString(":%1").arg(200 + QRandomGenerator::global()->bounded(300));
+    QProcess xvfb;
+    xvfb.start("Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    QVERIFY(xvfb.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("/tmp/.X11-unix/X" + display.mid(1)), 10000);
+    // wine-run also keeps the prefix's QT_QPA_PLATFORM as the environment it runs in says: unset here, the
+    // headless platform for the prefix's other programs.
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    headless.remove("QT_QPA_PLATFORM");
+    auto setDpi = [&headless](int value) {
+        return runProcess(wineRun(),
+                          {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                           "/d", QString::number(value), "/f"},
+                          QByteArray(), 60000, headless)
+            .status;
+    };
+    QCOMPARE(setDpi(dpi), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", display);
+    environment.insert("QT_QPA_PLATFORM", "windows");
+    environment.insert("VANTARI_EXPECT_SCALE", scale);
+    const Run run = runProcess(wineRun(), {"--qtest", program}, QByteArray(), 120000, environment);
+    setDpi(96);
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    QVERIFY2(run.status == 0, (run.out + run.err).constData());
+    QVERIFY2(run.out.contains("Totals: 4 passed, 0 failed"), run.out.constData());
 }
 
 TestWindowsBuild::Run TestWindowsBuild::linuxCli(const QStringList &arguments) const
