@@ -9,6 +9,7 @@ namespace {
 constexpr int kInfoBlockSize = 112;
 constexpr int kControlPort = 6087;
 constexpr unsigned char kReadInformation = 0x49;
+constexpr int kQueryConnectMs = 1000;
 
 QByteArray probe(const char *prefix, const char *ns, const char *messageId, const char *types)
 {
@@ -82,6 +83,8 @@ OnvifTool::OnvifTool(const QString &localAddress)
     : m_localAddress(localAddress), m_queries([localAddress](ProtocolControl &control, const QString &host) {
           // The query leaves from the adapter the probe went out of, like every connection to a found device.
           control.SetLocalAddress(localAddress.toLatin1().constData());
+          // A probe answer may name a host that does not exist: the search does not wait long for it.
+          control.SetConnectTimeout(kQueryConnectMs);
           return queryDevice(control, host);
       })
 {

@@ -19,7 +19,8 @@ public:
 
     // Connects to host (dotted IPv4 text) and port, closing any earlier connection first.
     // 0 connected; -1 malformed address or port; -2 refused; -3 no answer within the connect timeout;
-    // -4 any other socket error; -5 the local address it must leave from is on no adapter.
+    // -4 any other socket error; -5 the local address it must leave from is on no adapter. Waits at most the
+    // connect timeout (SetConnectTimeout).
     int ConnectRemoteServer(const char *host, int port);
 
     // Logs in on the open connection. 0 logged in; -1 not connected or over-long texts;
@@ -54,6 +55,10 @@ public:
     // thread without ever touching the instance, whatever the worker is doing with it at that moment.
     // nullptr goes back to the instance's own flag.
     void SetStopFlag(std::atomic<bool> *stop);
+
+    // How long ConnectRemoteServer waits: 3000 ms unless set (a lost SYN is resent after 1 s, so a shorter bound
+    // fails on any link that loses a packet). A search asking hosts that may not exist sets it shorter.
+    void SetConnectTimeout(int ms);
 
     // The local address (an adapter's) the next connections leave from; "" for whatever the routing table says.
     // An instance starts with the address the program chose for all connections (ravelnet::tcp::sourceAddress).

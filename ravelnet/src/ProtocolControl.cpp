@@ -19,6 +19,7 @@ struct ProtocolControl::Connection
     // The flag every wait looks at: the instance's own, or one its owner keeps (SetStopFlag).
     tcp::AbortFlag *flag = &ownFlag;
     std::string localAddress = tcp::sourceAddress();
+    int connectTimeoutMs = wire::kConnectTimeoutMs;
     UploadProgress progress;
 
     struct Answer
@@ -95,7 +96,7 @@ int ProtocolControl::ConnectRemoteServer(const char *host, int port)
 {
     connection->close();
     replyStatus = 0;
-    return tcp::connectWithTimeout(host, port, wire::kConnectTimeoutMs, &connection->fd, connection->flag,
+    return tcp::connectWithTimeout(host, port, connection->connectTimeoutMs, &connection->fd, connection->flag,
                                    connection->localAddress.c_str());
 }
 
@@ -169,6 +170,11 @@ void ProtocolControl::Abort()
 void ProtocolControl::SetStopFlag(std::atomic<bool> *stop)
 {
     connection->flag = stop ? stop : &connection->ownFlag;
+}
+
+void ProtocolControl::SetConnectTimeout(int ms)
+{
+    connection->connectTimeoutMs = ms > 0 ? ms : wire::kConnectTimeoutMs;
 }
 
 void ProtocolControl::SetLocalAddress(const char *localAddress)

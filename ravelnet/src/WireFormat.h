@@ -25,7 +25,8 @@ constexpr uint8_t kCommandUpgradeData = 0x61;
 constexpr size_t kLoginFieldSize = 32;
 
 // Timeouts in milliseconds.
-constexpr int kConnectTimeoutMs = 1000;
+// A connect gets one lost SYN resent (the first resend comes after 1 s) and its answer.
+constexpr int kConnectTimeoutMs = 3000;
 constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kVerdictTimeoutMs = 30000;
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +34,8 @@ private slots:
     void textsMustFitTheirFields_data();
     void textsMustFitTheirFields();
     void refusedConfigurationStopsTheRest();
+    void refusedPartIsNamed_data();
+    void refusedPartIsNamed();
     void factorySet();
     void factorySetRefused_data();
     void factorySetRefused();
@@ -66,6 +69,7 @@ const char *const kRefuseReset = "198.18.1.3";
 const char *const kSilentRead = "198.18.1.4";
 const char *const kRefuseLogin = "198.18.1.5";
 const char *const kNoParams = "198.18.1.6";
+const char *const kRefuseName = "198.18.1.7";
 } // namespace
 
 void TestDeviceInfo::initTestCase()
@@ -88,6 +92,7 @@ void TestDeviceInfo::initTestCase()
     fleet->addDevice({{"address", kSilentRead}, {"faults", QJsonObject{{"silent", QJsonArray{"0x50"}}}}});
     fleet->addDevice({{"address", kRefuseLogin}, {"faults", QJsonObject{{"refuseLogin", true}}}});
     fleet->addDevice({{"address", kNoParams}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x74"}}}}});
+    fleet->addDevice({{"address", kRefuseName}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x4B", "0x48"}}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
 
@@ -307,6 +312,39 @@ void TestDeviceInfo::refusedConfigurationStopsTheRest()
     QTest::qWait(2500);
     QVERIFY(field<QLabel>("network_alert")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(field<QLabel>("network_alert")->isHidden(), 2000);
+}
+
+void TestDeviceInfo::refusedPartIsNamed_data()
+{
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("English") << ""
+                             << "Setting failed: the device refused the device name, account";
+    QTest::newRow("Chinese") << ":/trans/vantari_zh.qm" << QString::fromUtf8("设置失败：设备拒绝了设备名称、账户");
+}
+
+void TestDeviceInfo::refusedPartIsNamed()
+{
+    // The device takes the network block and the serial number, then refuses the name and the account: no
+    // "Setting success", and the alert line names both.
+    QFETCH(QString, translation);
+    QFETCH(QString, message);
+    QTranslator translator;
+    if (!translation.isEmpty()) {
+        QVERIFY(translator.load(translation));
+        QCoreApplication::installTranslator(&translator);
+    }
+    QVERIFY(open(kRefuseName));
+    field<QLineEdit>("DeviceName")->setText("Gate");
+    field<QLineEdit>("account")->setText("op");
+    field<QLineEdit>("password")->setText("pw");
+    const int before = fleet->log(kRefuseName).size();
+    QTest::mouseClick(field<QPushButton>("Setting"), Qt::LeftButton);
+    QCOMPARE(commandsSince(kRefuseName, before), QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0x48"}));
+    QCOMPARE(field<QLabel>("network_alert")->text(), message);
+    QVERIFY(field<QLabel>("network_alert")->isVisible());
+    QVERIFY(field<QLabel>("network_info")->isHidden());
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void TestDeviceInfo::factorySet()

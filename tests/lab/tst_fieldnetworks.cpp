@@ -26,6 +26,7 @@ private slots:
     void cleanupTestCase();
     void backupOverADelayedLink();
     void blipWhileFlashingIsNoReboot();
+    void lossyLinkBatchGetsEveryVerdictRight();
     void everyConnectionLeavesFromTheChosenAdapter_data();
     void everyConnectionLeavesFromTheChosenAdapter();
     void refusedSettingIsNamed_data();
@@ -44,7 +45,9 @@ private:
     std::unique_ptr<LabFleet> fleetA;
     std::unique_ptr<LabFleet> fleetB;
     std::unique_ptr<LabFleet> fleetSlow;
+    std::unique_ptr<LabFleet> fleetLossy;
     QProcess delayLink;
+    QProcess lossyLink;
     QTemporaryDir files;
 };
 
@@ -59,6 +62,7 @@ const char *const kMoverTarget = "198.18.1.60";
 const char *const kLostMover = "198.18.1.7";
 const char *const kSlow = "198.18.60.2"; // behind the delayed link
 constexpr int kDelayMs = 80;
+constexpr int kLossPercent = 5;
 } // namespace
 
 bool TestFieldNetworks::run(const QString &command, QString *error)
@@ -99,6 +103,27 @@ void TestFieldNetworks::initTestCase()
     fleetB->addDevice({{"address", kTwin}, {"name", "Side B"}, {"mac", "00:1a:7d:0b:00:01"}});
     QVERIFY2(fleetB->start(&error), qPrintable(error));
 
+    // A link that loses 5 % of the packets each way (with 2 ms of delay), to a namespace of 20 devices.
+    const QString lossy = lab + "-d";
+    lossyLink.start(QStringLiteral(VANTARI_DELAYLINK), {"dl2", "dl3", "2", QString::number(kLossPercent)});
+    QVERIFY(lossyLink.waitForReadyRead(10000));
+    QCOMPARE(lossyLink.readLine().trimmed(), QByteArray("ready"));
+    for (const QString &command :
+         {QString("ip netns add %1").arg(lossy), QString("ip link set dl3 netns %1").arg(lossy),
+          QString("ip -n %1 link set dl3 name eth0").arg(lossy), QString("ip -n %1 link set lo up").arg(lossy),
+          QString("ip -n %1 link set eth0 up").arg(lossy), QString("ip -n %1 route add default dev eth0").arg(lossy),
+          QString("ip addr add 198.18.69.1/32 dev dl2"), QString("ip link set dl2 up"),
+          QString("ip route add 198.18.70.0/24 dev dl2 src 198.18.69.1")}) {
+        QVERIFY2(run(command, &error), qPrintable(error));
+    }
+    fleetLossy = std::make_unique<LabFleet>("d");
+    fleetLossy->setDefaults({{"discovery", QJsonArray{}}, {"firmware", "V5.2.0"}, {"rebootMs", 8000}});
+    fleetLossy->generate("198.18.70.1", 16, {{"faults", QJsonObject{{"flashMs", 8000}}}});
+    fleetLossy->generate("198.18.70.17", 2, {{"faults", QJsonObject{{"neverReboot", true}}}});
+    // These go down at once and stay down 15 s: the 5 s first wait leaves 10 s of the reboot to be seen.
+    fleetLossy->generate("198.18.70.19", 2, {{"rebootMs", 15000}, {"faults", QJsonObject{{"imageDoesNotTake", true}}}});
+    QVERIFY2(fleetLossy->start(&error), qPrintable(error));
+
     // The delayed link: two TUN devices joined by the delay program, the far one moved into a namespace of the
     // lab (removed with it) and named eth0, so the fleet's addresses go on it as on any link.
     const QString far = lab + "-c";
@@ -121,8 +146,11 @@ void TestFieldNetworks::initTestCase()
 void TestFieldNetworks::cleanupTestCase()
 {
     fleetSlow.reset();
-    delayLink.kill();
-    delayLink.waitForFinished();
+    fleetLossy.reset();
+    for (QProcess *link : {&delayLink, &lossyLink}) {
+        link->kill();
+        link->waitForFinished();
+    }
 }
 
 void TestFieldNetworks::backupOverADelayedLink()
@@ -159,6 +187,32 @@ void TestFieldNetworks::blipWhileFlashingIsNoReboot()
     QCOMPARE(device.value("after").toString(), QString("V6.0.0"));
     QCOMPARE(fleetA->log(kBlip).filter("web pause").size(), 1);
     QCOMPARE(fleetA->state(kBlip).value("reboots").toInt(), 1);
+}
+
+void TestFieldNetworks::lossyLinkBatchGetsEveryVerdictRight()
+{
+    // 20 devices behind a link that drops packets: lost checks must not pass for reboots, nor lost answers for
+    // refusals. 16 write their flash for 8 s and reboot, 2 never reboot, 2 come back with the old version.
+    QFile image(files.filePath("v7.bin"));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write("FWVER=V7.0.0\n" + QByteArray(300000, 'L'));
+    image.close();
+    QStringList arguments{"upgrade", image.fileName(), "198.18.70.1", "--parallel",    "20", "--format",
+                          "json",    "--gone-within",  "40",          "--back-within", "60"};
+    for (int i = 2; i <= 20; ++i)
+        arguments.append(QString("198.18.70.%1").arg(i));
+    const ProcessRun upgrade = cli(arguments, 180000);
+    QCOMPARE(upgrade.status, 1);
+    QMap<QString, QString> results;
+    for (const QJsonValue &value : QJsonDocument::fromJson(upgrade.out).object().value("devices").toArray())
+        results.insert(value.toObject().value("ip").toString(), value.toObject().value("result").toString());
+    QCOMPARE(results.size(), 20);
+    for (int i = 1; i <= 20; ++i) {
+        const QString address = QString("198.18.70.%1").arg(i);
+        const QString expected = i <= 16 ? "upgraded" : i <= 18 ? "unconfirmed" : "failed";
+        QVERIFY2(results.value(address) == expected,
+                 qPrintable(address + ": " + results.value(address) + "\n" + upgrade.out));
+    }
 }
 
 void TestFieldNetworks::everyConnectionLeavesFromTheChosenAdapter_data()

@@ -263,7 +263,7 @@ void TestProtocolControl::failuresAreBounded_data()
     QTest::addColumn<int>("maxMs");
 
     QTest::newRow("nothing listens: refused at once") << kRefuseControl << -2 << 0 << 0 << 500;
-    QTest::newRow("nobody at the address: connect times out") << kNoDevice << -3 << 0 << 950 << 1500;
+    QTest::newRow("nobody at the address: connect times out") << kNoDevice << -3 << 0 << 2950 << 3500;
     QTest::newRow("silent device: answer times out") << kSilent << 0 << -3 << 2950 << 3500;
     QTest::newRow("slow device beyond the answer timeout") << kSlow << 0 << -3 << 2950 << 3500;
     QTest::newRow("trickling device: one bound for the whole answer") << kTrickle << 0 << -3 << 2950 << 3500;

@@ -130,25 +130,25 @@ void TestWindowsBuild::windowAtLaptopScaling()
     xvfb.start("Xvfb", {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     QVERIFY(xvfb.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists("/tmp/.X11-unix/X" + display.mid(1)), 10000);
-    // wine-run also keeps the prefix's QT_QPA_PLATFORM as the environment it runs in says: unset here, the
-    // headless platform for the prefix's other programs.
-    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
-    headless.remove("QT_QPA_PLATFORM");
-    auto setDpi = [&headless](int value) {
-        return runProcess(wineRun(),
-                          {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                           "/d", QString::number(value), "/f"},
-                          QByteArray(), 60000, headless)
-            .status;
-    };
-    QCOMPARE(setDpi(dpi), 0);
+    // A prefix of its own whose wineserver and desktop start with the display (the suite's prefix runs headless
+    // console programs), at the DPI Windows sets for that scaling.
+    QTemporaryDir screenWine;
+    QVERIFY(screenWine.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTARI_WINEPREFIX", screenWine.filePath("prefix"));
     environment.insert("DISPLAY", display);
     environment.insert("QT_QPA_PLATFORM", "windows");
     environment.insert("VANTARI_EXPECT_SCALE", scale);
+    const Run init = runProcess(wineRun(), {"--init"}, QByteArray(), 120000, environment);
+    QVERIFY2(init.status == 0, init.err.constData());
+    const Run setDpi = runProcess(wineRun(),
+                                  {"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                                   "/d", QString::number(dpi), "/f"},
+                                  QByteArray(), 60000, environment);
     const Run run = runProcess(wineRun(), {"--qtest", program}, QByteArray(), 120000, environment);
-    setDpi(96);
+    runProcess(wineRun(), {"--stop"}, QByteArray(), 60000, environment);
     xvfb.terminate();
+    QCOMPARE(setDpi.status, 0);
     xvfb.waitForFinished(5000);
     QVERIFY2(run.status == 0, (run.out + run.err).constData());
     QVERIFY2(run.out.contains("Totals: 4 passed, 0 failed"), run.out.constData());
