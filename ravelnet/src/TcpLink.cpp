@@ -21,4 +21,18 @@ std::string sourceAddress()
     return source;
 }
 
+Io recvExact(Socket fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort)
+{
+    auto *at = static_cast<char *>(buffer);
+    size_t got = 0;
+    while (got < length) {
+        size_t received = 0;
+        const Io io = recvSome(fd, at + got, length - got, &received, deadline, abort);
+        if (io != Io::Ok)
+            return io;
+        got += received;
+    }
+    return Io::Ok;
+}
+
 } // namespace ravelnet::tcp

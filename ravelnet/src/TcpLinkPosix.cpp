@@ -157,28 +157,6 @@ Io sendAll(Socket fd, const void *first, size_t firstLength, const void *second,
     return Io::Ok;
 }
 
-Io recvExact(Socket fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort)
-{
-    auto *at = static_cast<char *>(buffer);
-    size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::recv(int(fd), at + got, length - got, 0);
-        if (n > 0) {
-            got += size_t(n);
-            continue;
-        }
-        if (n == 0)
-            return Io::Closed;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return errno == ECONNRESET ? Io::Closed : Io::Error;
-        if (!waitFor(fd, POLLIN, deadline, abort))
-            return Io::Timeout;
-    }
-    return Io::Ok;
-}
-
 Io recvSome(Socket fd, void *buffer, size_t capacity, size_t *received, Clock::time_point deadline,
             const AbortFlag *abort)
 {

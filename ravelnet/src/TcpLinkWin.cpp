@@ -163,30 +163,6 @@ Io sendAll(Socket fd, const void *first, size_t firstLength, const void *second,
     return Io::Ok;
 }
 
-Io recvExact(Socket fd, void *buffer, size_t length, Clock::time_point deadline, const AbortFlag *abort)
-{
-    auto *at = static_cast<char *>(buffer);
-    size_t got = 0;
-    while (got < length) {
-        const int want = int(std::min<size_t>(length - got, 1 << 30));
-        const int n = ::recv(SOCKET(fd), at + got, want, 0);
-        if (n > 0) {
-            got += size_t(n);
-            continue;
-        }
-        if (n == 0)
-            return Io::Closed;
-        const int error = ::WSAGetLastError();
-        if (error != WSAEWOULDBLOCK)
-            return error == WSAECONNRESET || error == WSAECONNABORTED ? Io::Closed : Io::Error;
-        const Wait wait = waitFor(fd, false, deadline, abort);
-        if (wait == Wait::Timeout)
-            return Io::Timeout;
-        // A failed socket shows up as readable too; the next recv says how it failed.
-    }
-    return Io::Ok;
-}
-
 Io recvSome(Socket fd, void *buffer, size_t capacity, size_t *received, Clock::time_point deadline,
             const AbortFlag *abort)
 {

@@ -3,17 +3,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 
 #include "DeviceRecord.h"
+#include "HeldPort.h"
 #include "LabFleet.h"
 #include "OnvifTool.h"
 #include "PlatformSocket.h"
@@ -140,15 +136,12 @@ void TestDiscovery::nobodyAnswers()
 void TestDiscovery::portHeldByAnotherProgram()
 {
     // Another program holds UDP 8010 without letting it be shared: the private search cannot listen, and says so.
-    const int held = ::socket(AF_INET, SOCK_DGRAM, 0);
-    QVERIFY(held >= 0);
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_port = htons(8010);
-    QCOMPARE(::bind(held, reinterpret_cast<const sockaddr *>(&any), sizeof any), 0);
     SearchUtils search;
-    search.Search(kPcA, 0);
-    ::close(held);
+    {
+        HeldPort held(8010);
+        QVERIFY(held.held());
+        search.Search(kPcA, 0);
+    }
     const SearchReport report = search.report();
     QVERIFY(report.wsDiscovery.listening);
     QVERIFY(!report.privateSearch.listening);

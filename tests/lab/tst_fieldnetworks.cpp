@@ -3,14 +3,10 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <zlib.h>
 
+#include "HeldPort.h"
 #include "LabFleet.h"
 #include "ProcessRun.h"
 
@@ -306,14 +302,12 @@ void TestFieldNetworks::addressChangeIsChecked()
 void TestFieldNetworks::searchThatCannotListenFails()
 {
     // Another program holds UDP 8010 without sharing it.
-    const int held = ::socket(AF_INET, SOCK_DGRAM, 0);
-    QVERIFY(held >= 0);
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_port = htons(8010);
-    QCOMPARE(::bind(held, reinterpret_cast<const sockaddr *>(&any), sizeof any), 0);
-    const ProcessRun search = cli({"search", "--adapter", "198.18.0.2", "--format", "csv"});
-    ::close(held);
+    ProcessRun search;
+    {
+        HeldPort held(8010);
+        QVERIFY(held.held());
+        search = cli({"search", "--adapter", "198.18.0.2", "--format", "csv"});
+    }
     QCOMPARE(search.status, 1);
     QVERIFY2(search.err.contains("Private search: could not listen: cannot bind UDP port 8010 (another program may "
                                  "hold it)"),

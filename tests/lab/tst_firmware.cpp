@@ -36,6 +36,8 @@ private slots:
 
 private:
     QByteArray backup(const QString &address, qint64 *ms = nullptr);
+    // A small image naming V6.0.0; its path, empty when it could not be written.
+    QString writeImage(const QString &name);
     std::unique_ptr<LabFleet> fleet;
     QTemporaryDir dir;
 };
@@ -121,6 +123,14 @@ void TestFirmware::nothingListening()
     QCOMPARE(backup("198.18.1.250", &ms), QByteArray());
 }
 
+QString TestFirmware::writeImage(const QString &name)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write("FWVER=V6.0.0\n" + QByteArray(100000, 'u')) <= 0)
+        return QString();
+    return file.fileName();
+}
+
 void TestFirmware::reachability_data()
 {
     QTest::addColumn<QString>("address");
@@ -192,11 +202,8 @@ void TestFirmware::workersWaitBeforeTheyStart()
 void TestFirmware::upgradeWaitsBeforeItsFirstCheck()
 {
     // The device is back after 1 s, yet no verdict comes before the 5 s first wait has passed.
-    const QString image = dir.filePath("small-image.bin");
-    QFile file(image);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("FWVER=V6.0.0\n" + QByteArray(100000, 'u'));
-    file.close();
+    const QString image = writeImage("small-image.bin");
+    QVERIFY(!image.isEmpty());
     UpgradeThread upgrade(kUpgrade, image);
     int state = 0;
     qint64 ms = -1;
@@ -217,11 +224,8 @@ void TestFirmware::stopInterruptsAVersionRead()
 {
     // While it writes its flash the device leaves 0x49 unanswered: the watch's version read waits its 3 s bound
     // unless stop() reaches it.
-    const QString image = dir.filePath("quiet-image.bin");
-    QFile file(image);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("FWVER=V6.0.0\n" + QByteArray(100000, 'q'));
-    file.close();
+    const QString image = writeImage("quiet-image.bin");
+    QVERIFY(!image.isEmpty());
     UpgradeThread upgrade(kQuietFlash, image);
     bool watching = false;
     int state = 99;
