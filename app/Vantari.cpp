@@ -19,6 +19,7 @@
 const char *const Vantari::kWebSite = "https://www.vantari.example/";
 
 namespace {
+constexpr int kCheckColumn = 0;
 constexpr int kSettingsColumn = 3;
 } // namespace
 
@@ -41,6 +42,7 @@ Vantari::Vantari(QWidget *parent) : QMainWindow(parent)
     configureTable();
 
     translator = new QTranslator(this);
+    qtTranslator = new QTranslator(this);
     // Not started here: the label shows nothing until the first search.
     loadingMovie = new QMovie(QStringLiteral(":/icon/Resources/loading.gif"));
     ui.loading->setMovie(loadingMovie);
@@ -101,15 +103,25 @@ void Vantari::configureTable()
     table->setItemDelegate(new DeviceRowDelegate(table));
     table->setItemDelegateForColumn(kSettingsColumn, deviceDelegate);
     connect(deviceDelegate, &DeviceDelegate::systemBtnClick, this, &Vantari::getSystemClick);
+    // A double click on a row opens its settings, as the row's settings button does (the check box column keeps
+    // its own clicks).
+    connect(table, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.column() != kCheckColumn && ui.centralWidget->isEnabled())
+            getSystemClick(index.row());
+    });
 }
 
 void Vantari::languageChange(int language)
 {
     QCoreApplication::removeTranslator(translator);
+    QCoreApplication::removeTranslator(qtTranslator);
     if (language == 0)
         (void)translator->load(QStringLiteral(":/trans/vantari_en.qm"));
     else if (language == 1)
         (void)translator->load(QStringLiteral(":/trans/vantari_zh.qm"));
+    // Qt's own texts (file dialogs, standard buttons) follow: Chinese with the Chinese, Qt's English otherwise.
+    if (language == 1 && qtTranslator->load(QStringLiteral(":/trans/qtbase_zh_CN.qm")))
+        QCoreApplication::installTranslator(qtTranslator);
     QCoreApplication::installTranslator(translator);
     ui.retranslateUi(this);
     fitButtonTexts();

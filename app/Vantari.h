@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPoint>
+#include <QQueue>
 
 #include "SearchUtils.h"
 #include "ui_Vantari.h"
@@ -71,11 +72,18 @@ private:
     // window back to idle) when no row is checked.
     bool beginBatch(bool logEmpty);
     void endBatch();
+    // A batch's result boxes, shown one after the other (see showQueuedBoxes).
+    void queueBox(int icon, const QString &title, const QString &text);
+    void showQueuedBoxes();
+    // Why an import file was refused (a parameterfile::Result), in the operator's language.
+    static QString importRefusal(int result);
     // Wires a worker's report to FinishUpload and lets it delete itself when done, then starts it.
     template <typename Worker>
     void startWorker(Worker *worker);
 
     QTranslator *translator = nullptr;
+    // Qt's own translation (its dialogs and buttons), installed with the Chinese one.
+    QTranslator *qtTranslator = nullptr;
     Ui_VantariClass ui;
     DeviceModel *deviceModel = nullptr;
     DeviceDelegate *deviceDelegate = nullptr;
@@ -93,6 +101,14 @@ private:
     QPoint pressPos;
     QPoint dragOffset;
     int pendingCount = 0;
+    struct QueuedBox
+    {
+        int icon;
+        QString title;
+        QString text;
+    };
+    QQueue<QueuedBox> queuedBoxes;
+    bool showingBoxes = false;
     int successCount = 0;
     int failCount = 0;
     int checkCount = 0;

@@ -118,8 +118,10 @@ void Vantari::on_importButton_clicked()
         return;
     }
     if (read != parameterfile::Result::Ok) {
-        // Sending an altered or cut text would be worse than sending none: every device fails, nothing goes out.
+        // Sending an altered, cut or empty text would be worse than sending none: the operator is told why, every
+        // device fails, nothing goes out.
         qDebug().noquote() << "import of" << path << "refused:" << parameterfile::describe(read);
+        showError(importRefusal(read));
         const QList<int> rows = selectedDevices.keys();
         for (int row : rows)
             FinishUpload(row, -1);
@@ -132,24 +134,44 @@ void Vantari::on_importButton_clicked()
     }
 }
 
+QString Vantari::importRefusal(int result)
+{
+    switch (parameterfile::Result(result)) {
+    case parameterfile::Result::Empty:
+        return tr("The file is empty: importing it would wipe the devices' parameters. Nothing was sent.");
+    case parameterfile::Result::TooLongForDevice:
+        return tr("The file holds more than the %1 bytes of parameters a device keeps. Nothing was sent.")
+            .arg(parameterfile::kDeviceKeeps);
+    case parameterfile::Result::TooLarge:
+        return tr("The file is too large to be a device's parameters. Nothing was sent.");
+    case parameterfile::Result::NotText:
+        return tr("The file is not a parameter text (it holds bytes that are not text). Nothing was sent.");
+    case parameterfile::Result::CannotOpen:
+        return tr("open file error");
+    case parameterfile::Result::Ok:
+        break;
+    }
+    return QString();
+}
+
 void Vantari::FinishUpload(int index, int state)
 {
     switch (state) {
     case 1:
         deviceModel->setState(index, 1);
         ++successCount;
-        QMessageBox::about(nullptr, tr("information"), tr("Update success "));
+        queueBox(QMessageBox::Information, tr("information"), tr("Update success "));
         break;
     case 2:
         // Not a success: the device took the image but was not seen back with it. Amber, counted apart.
         deviceModel->setState(index, DeviceModel::CheckByHand);
         ++checkCount;
-        QMessageBox::about(nullptr, tr("information"), tr("Update success but reboot failed "));
+        queueBox(QMessageBox::Information, tr("information"), tr("Update success but reboot failed "));
         break;
     case -1:
         deviceModel->setState(index, 0);
         ++failCount;
-        QMessageBox::critical(nullptr, tr("error"), tr("Update failed !!!"), QMessageBox::Ok, QMessageBox::NoButton);
+        queueBox(QMessageBox::Critical, tr("error"), tr("Update failed !!!"));
         break;
     default:
         break;
@@ -163,13 +185,40 @@ void Vantari::FinishUpload(int index, int state)
                                   .arg(failCount)
                                   .arg(checkCount);
         if (checkCount > 0)
-            QMessageBox::warning(nullptr, tr("information"),
-                                 tr("%n device(s) took the image but were not seen back after the reboot: "
-                                    "check them by hand (amber rows).",
-                                    nullptr, checkCount),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
-        endBatch();
+            queueBox(QMessageBox::Warning, tr("information"),
+                     tr("%n device(s) took the image but were not seen back after the reboot: "
+                        "check them by hand (amber rows).",
+                        nullptr, checkCount));
     }
+    showQueuedBoxes();
+}
+
+void Vantari::queueBox(int icon, const QString &title, const QString &text)
+{
+    queuedBoxes.enqueue(QueuedBox{icon, title, text});
+}
+
+void Vantari::showQueuedBoxes()
+{
+    // One box at a time, in the order the verdicts came: a verdict that arrives while a box is open waits in the
+    // queue for the box before it to close, instead of opening a box inside that box's modal run (boxes stacked
+    // that way under a busy event loop were never painted).
+    if (showingBoxes)
+        return;
+    showingBoxes = true;
+    while (!queuedBoxes.isEmpty()) {
+        const QueuedBox box = queuedBoxes.dequeue();
+        if (box.icon == QMessageBox::Critical)
+            QMessageBox::critical(nullptr, box.title, box.text, QMessageBox::Ok, QMessageBox::NoButton);
+        else if (box.icon == QMessageBox::Warning)
+            QMessageBox::warning(nullptr, box.title, box.text, QMessageBox::Ok, QMessageBox::NoButton);
+        else
+            QMessageBox::about(nullptr, box.title, box.text);
+    }
+    showingBoxes = false;
+    // The batch ends once its last verdict is in and its last box was closed.
+    if (pendingCount == 0 && !ui.centralWidget->isEnabled())
+        endBatch();
 }
 
 void Vantari::getSystemClick(int index)

@@ -11,8 +11,10 @@
 #include <QTimer>
 
 #include "AccountMac.h"
+#include "AddressInUse.h"
 #include "MoveCheck.h"
 #include "ParameterFile.h"
+#include "SettingsRules.h"
 
 namespace {
 constexpr int kShortMessageMs = 2000;
@@ -54,6 +56,19 @@ void DeviceInfo::applySettings(const DeviceRecord &record)
     ui.DeviceFirmware->setText(session.information().firmware());
 }
 
+DeviceSettingsForm DeviceInfo::openingForm() const
+{
+    // What the dialog showed when it opened: the device's own values (what Reset puts back).
+    DeviceSettingsForm form;
+    form.mode = opening.mode;
+    form.ip = opening.ip;
+    form.mask = opening.mask;
+    form.gateway = opening.gateway;
+    form.dns = opening.dns;
+    form.mac = opening.mac;
+    return form;
+}
+
 DeviceSettingsForm DeviceInfo::enteredSettings() const
 {
     DeviceSettingsForm form;
@@ -73,12 +88,28 @@ DeviceSettingsForm DeviceInfo::enteredSettings() const
 bool DeviceInfo::writeSettings(bool alternateDns)
 {
     const DeviceSettingsForm form = enteredSettings();
-    const DeviceSession::Problem problem = DeviceSession::check(form);
-    if (problem != DeviceSession::Problem::None) {
-        showAlert(DeviceSession::describe(problem), kShortMessageMs);
+    const DeviceSettingsForm asRead = openingForm();
+    const settingsrules::Problem problem = settingsrules::check(form, asRead);
+    if (problem != settingsrules::Problem::None) {
+        showAlert(settingsrules::describe(problem), kShortMessageMs);
         return false;
     }
+    for (const QString &odd : settingsrules::oddKeptValues(form, asRead))
+        qDebug().noquote() << "settings of" << form.ip << ":" << odd;
+    // A new address must be free: two devices at one address reach neither reliably.
+    if (form.ip != asRead.ip) {
+        const QString inUse = whoAnswersAt(form.ip);
+        if (!inUse.isEmpty()) {
+            qDebug().noquote() << "address" << form.ip << "in use:" << inUse;
+            showAlert(tr("Error: %1 is already in use (%2)").arg(form.ip, inUse), kLongMessageMs);
+            return false;
+        }
+    }
     const DeviceSession::WriteOutcome outcome = session.write(form, alternateDns);
+    if (!outcome.busyWith.isEmpty()) {
+        showAlert(tr("Setting failed: the device is busy (%1)").arg(outcome.busyWith), kLongMessageMs);
+        return false;
+    }
     if (!outcome.networkAccepted) {
         showAlert(tr("Setting failed"), kLongMessageMs);
         return false;

@@ -43,8 +43,9 @@ private slots:
 
 private:
     void applySettings(const DeviceRecord &record);
-    // The form as the operator left it.
+    // The form as the operator left it, and as the device's values filled it at opening.
     DeviceSettingsForm enteredSettings() const;
+    DeviceSettingsForm openingForm() const;
     // Checks the form and writes it (see DeviceSession::write); false, with the message shown, when it fails.
     bool writeSettings(bool alternateDns);
     // Logs whether the device answers at its new address with the same MAC (see watchMove).

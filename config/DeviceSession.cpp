@@ -1,8 +1,10 @@
 #include "DeviceSession.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 #include "AccountMac.h"
+#include "DeviceLock.h"
 #include "DeviceRecord.h"
 
 namespace {
@@ -16,7 +18,8 @@ constexpr unsigned char kWriteNetwork = 0x51;
 constexpr unsigned char kReadParameters = 0x74;
 constexpr unsigned char kFactoryReset = 0xC5;
 constexpr int kParameterBuffer = 1024;
-// Name text keeps two zero bytes of its 32-byte field, so a device always finds it terminated.
+// Name text keeps two zero bytes of its 32-byte field, so a device always finds it terminated (settingsrules
+// refuses longer names before this).
 constexpr int kNameTextBytes = 30;
 
 } // namespace
@@ -30,20 +33,51 @@ DeviceSession::~DeviceSession()
 
 bool DeviceSession::open(const QString &ip)
 {
+    m_address = ip;
     m_information = DeviceInfoBlock();
+    m_openFailure = OpenFailure::NoAnswer;
     if (m_control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) != 0)
-        return false;
-    if (m_control.LoginRemoteServer("admin", "52730419") != 0)
-        return false;
+        return failedToOpen(ip);
+    m_openFailure = OpenFailure::LoginRefused;
+    const int login = m_control.LoginRemoteServer("admin", "52730419");
+    if (login != 0) {
+        // Only a device that answered and said no refused the login; a broken exchange is no answer.
+        if (login != -2)
+            m_openFailure = OpenFailure::NoAnswer;
+        return failedToOpen(ip);
+    }
     // Without both blocks a form would hold zeros, and writing it back would send them to the device.
+    m_openFailure = OpenFailure::ReadFailed;
     if (m_control.SendAndRecvProtocolPacket(kReadNetwork, nullptr, 0, m_network.bytes.data(),
                                             NetworkConfigBlock::kSize) <= 0 ||
         m_control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, m_information.bytes.data(),
                                             DeviceInfoBlock::kSize) <= 0) {
         m_control.CleanConnect();
-        return false;
+        return failedToOpen(ip);
     }
+    m_openFailure = OpenFailure::None;
     return true;
+}
+
+bool DeviceSession::failedToOpen(const QString &ip) const
+{
+    qDebug().noquote() << "device" << ip << "not opened:" << describe(m_openFailure);
+    return false;
+}
+
+QString DeviceSession::describe(OpenFailure failure)
+{
+    switch (failure) {
+    case OpenFailure::NoAnswer:
+        return QStringLiteral("no answer");
+    case OpenFailure::LoginRefused:
+        return QStringLiteral("login refused");
+    case OpenFailure::ReadFailed:
+        return QStringLiteral("settings could not be read");
+    case OpenFailure::None:
+        break;
+    }
+    return QString();
 }
 
 void DeviceSession::close()
@@ -68,41 +102,16 @@ DeviceSettingsForm DeviceSession::form(const QString &ip) const
     return form;
 }
 
-DeviceSession::Problem DeviceSession::check(const DeviceSettingsForm &form)
-{
-    if (!isDottedAddress(form.ip))
-        return Problem::BadAddress;
-    if (!isDottedAddress(form.gateway))
-        return Problem::BadGateway;
-    // Texts go out as UTF-8; one that does not fit its field is refused rather than written in part.
-    if (form.name.toUtf8().size() > kNameTextBytes)
-        return Problem::NameTooLong;
-    if (form.serial.toUtf8().size() > DeviceInfoBlock::kSerialSize)
-        return Problem::SerialTooLong;
-    return Problem::None;
-}
-
-QString DeviceSession::describe(Problem problem)
-{
-    // The dialog's texts, translated where the dialog's are.
-    switch (problem) {
-    case Problem::BadAddress:
-        return QCoreApplication::translate("DeviceInfo", "Error: IP address is not correct");
-    case Problem::BadGateway:
-        return QCoreApplication::translate("DeviceInfo", "Error: Default gateway is not correct");
-    case Problem::NameTooLong:
-        return QCoreApplication::translate("DeviceInfo", "Error: Device name is too long (at most 30 bytes)");
-    case Problem::SerialTooLong:
-        return QCoreApplication::translate("DeviceInfo", "Error: Serial number is too long (at most 16 bytes)");
-    case Problem::None:
-        break;
-    }
-    return QString();
-}
-
 DeviceSession::WriteOutcome DeviceSession::write(const DeviceSettingsForm &form, bool alternateDns)
 {
     WriteOutcome outcome;
+    // Not while another Vantari upgrades, imports into or configures this device.
+    DeviceLock lock(m_address, QStringLiteral("configuring"));
+    if (!lock.tryLock()) {
+        outcome.busyWith = lock.holder();
+        qDebug().noquote() << "settings of" << m_address << "not written: busy:" << outcome.busyWith;
+        return outcome;
+    }
     m_network.setAddress(NetworkConfigBlock::kAddress, form.ip);
     m_network.setAddress(NetworkConfigBlock::kMask, form.mask);
     m_network.setAddress(NetworkConfigBlock::kGateway, form.gateway);
@@ -172,6 +181,11 @@ bool DeviceSession::setAccount(const QString &account, const QString &password)
 
 bool DeviceSession::factoryReset()
 {
+    DeviceLock lock(m_address, QStringLiteral("configuring"));
+    if (!lock.tryLock()) {
+        qDebug().noquote() << "factory reset of" << m_address << "not asked: busy:" << lock.holder();
+        return false;
+    }
     const unsigned char reset = 1;
     const int result = m_control.SendAndRecvProtocolPacket(kFactoryReset, &reset, 1, nullptr, 0);
     return result > 0 && m_control.replyStatus == 1;

@@ -27,15 +27,6 @@ struct DeviceSettingsForm
 class DeviceSession
 {
 public:
-    enum class Problem
-    {
-        None,
-        BadAddress,
-        BadGateway,
-        NameTooLong,
-        SerialTooLong,
-    };
-
     // The parts of a write, each answered by the device on its own.
     enum class Field
     {
@@ -50,6 +41,8 @@ public:
         bool networkAccepted = false;
         // What the device refused (or did not answer) after it took the network block, in the order sent.
         QList<Field> refused;
+        // Not empty when nothing was sent because another Vantari holds the device: who, and doing what.
+        QString busyWith;
         bool ok() const { return networkAccepted && refused.isEmpty(); }
     };
 
@@ -58,18 +51,25 @@ public:
     DeviceSession(const DeviceSession &) = delete;
     DeviceSession &operator=(const DeviceSession &) = delete;
 
-    // Connects, logs in and reads the network (0x50) and information (0x49) blocks; false when any of that fails.
+    // Connects, logs in and reads the network (0x50) and information (0x49) blocks; false when any of that fails,
+    // and openFailure() then says which step.
     bool open(const QString &ip);
+    enum class OpenFailure
+    {
+        None,
+        NoAnswer,     // nothing accepted the connection
+        LoginRefused, // the device answered and refused the login
+        ReadFailed,   // logged in, but the settings could not be read
+    };
+    OpenFailure openFailure() const { return m_openFailure; }
+    // The cause in a few words, for the log and the command line.
+    static QString describe(OpenFailure failure);
     void close();
 
     // The device's values as read by open(), for the address it was reached at.
     DeviceSettingsForm form(const QString &ip) const;
     const NetworkConfigBlock &network() const { return m_network; }
     const DeviceInfoBlock &information() const { return m_information; }
-
-    // What a write of this form would be refused for, before anything is sent; describe() gives the dialog's text.
-    static Problem check(const DeviceSettingsForm &form);
-    static QString describe(Problem problem);
 
     // Sends the checked form: the network block (0x51, with the DNS also as the alternate one when asked); then,
     // only if the device accepted it, serial number (0x4A), name (0x4B) and, when both are given, the account
@@ -89,10 +89,14 @@ public:
     ProtocolControl &control() { return m_control; }
 
 private:
+    // Logs why open() failed; false.
+    bool failedToOpen(const QString &ip) const;
     // Sends command with data; true when the device answered and accepted it.
     bool confirmed(unsigned char command, const QByteArray &data);
 
     ProtocolControl m_control;
+    QString m_address;
+    OpenFailure m_openFailure = OpenFailure::None;
     NetworkConfigBlock m_network;
     DeviceInfoBlock m_information;
     AccountBlock m_account;

@@ -12,6 +12,8 @@ public:
     ~ImportParams() override;
 
     void setIndex(int index) { m_index = index; }
+    // How it ended, in a few words (read after the thread has finished).
+    QString detail() const { return m_detail; }
 
 signals:
     // 1: the device took the text; -1: any failure.
@@ -24,4 +26,5 @@ private:
     QString m_ip;
     QString m_parameters;
     int m_index = 0;
+    QString m_detail;
 };

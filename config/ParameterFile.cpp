@@ -33,7 +33,16 @@ Result read(const QString &path, QString *text)
     const QByteArray bytes = file.read(kMaxBytes + 1);
     if (bytes.size() > kMaxBytes)
         return Result::TooLarge;
-    return decode(bytes, text) ? Result::Ok : Result::NotText;
+    QString decoded;
+    if (!decode(bytes, &decoded))
+        return Result::NotText;
+    if (decoded.isEmpty())
+        return Result::Empty;
+    // As the import sends it.
+    if (decoded.toLocal8Bit().size() > kDeviceKeeps)
+        return Result::TooLongForDevice;
+    *text = decoded;
+    return Result::Ok;
 }
 
 QString describe(Result result)
@@ -47,6 +56,10 @@ QString describe(Result result)
         return QStringLiteral("larger than %1 bytes, more than one command carries").arg(kMaxBytes);
     case Result::NotText:
         return QStringLiteral("not text in the local encoding (zero bytes or invalid characters)");
+    case Result::Empty:
+        return QStringLiteral("empty or only white space: importing it would wipe the devices' parameters");
+    case Result::TooLongForDevice:
+        return QStringLiteral("more than the %1 bytes of parameter text a device keeps").arg(kDeviceKeeps);
     }
     return QString();
 }

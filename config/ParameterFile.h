@@ -10,9 +10,14 @@ enum class Result
 {
     Ok,
     CannotOpen,
-    TooLarge, // bigger than one command can carry: refused before a byte of it is read
-    NotText,  // zero bytes or bytes the local 8-bit encoding has no character for
+    TooLarge,         // bigger than one command can carry: refused before a byte of it is read
+    NotText,          // zero bytes or bytes the local 8-bit encoding has no character for
+    Empty,            // nothing but white space: sending it would wipe the device's parameters
+    TooLongForDevice, // more than a device keeps (kDeviceKeeps bytes of text)
 };
+
+// A device keeps at most this much parameter text (its 1024-byte buffer holds a terminating zero).
+constexpr int kDeviceKeeps = 1023;
 
 // The most one command carries; a larger file is not a device's parameter text.
 constexpr qint64 kMaxBytes = 32767;
@@ -22,7 +27,7 @@ constexpr qint64 kMaxBytes = 32767;
 bool decode(const QByteArray &bytes, QString *text);
 // Opens, checks the size, reads and decodes the file at path.
 Result read(const QString &path, QString *text);
-// Why a read failed, for the debug log.
+// Why a read failed, in words (for the log and the command line).
 QString describe(Result result);
 
 // Writes an exported parameter text to path as text. Whole or not at all: a file already there is replaced only

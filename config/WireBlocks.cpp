@@ -1,5 +1,7 @@
 #include "WireBlocks.h"
 
+#include "DeviceText.h"
+
 #include <QStringList>
 
 #include "DeviceRecord.h"
@@ -35,7 +37,7 @@ void NetworkConfigBlock::setMac(const QString &text)
 QString DeviceInfoBlock::text(int offset, int size) const
 {
     const char *start = reinterpret_cast<const char *>(bytes.data() + offset);
-    return QString::fromUtf8(start, int(qstrnlen(start, uint(size))));
+    return decodeDeviceText(QByteArray(start, int(qstrnlen(start, uint(size)))));
 }
 
 QByteArray fixedField(const QString &text, int size)

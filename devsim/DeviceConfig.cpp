@@ -56,6 +56,8 @@ void applyFaults(const QJsonObject &o, DeviceFaults &f)
     f.neverReboot = o.value("neverReboot").toBool(f.neverReboot);
     f.webBlipMs = o.value("webBlipMs").toInt(f.webBlipMs);
     f.quietWhileFlashing = o.value("quietWhileFlashing").toBool(f.quietWhileFlashing);
+    f.bootsVersion = o.value("bootsVersion").toString(f.bootsVersion);
+    f.moveFails = o.value("moveFails").toBool(f.moveFails);
     f.imageDoesNotTake = o.value("imageDoesNotTake").toBool(f.imageDoesNotTake);
 }
 

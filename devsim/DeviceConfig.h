@@ -32,6 +32,8 @@ struct DeviceFaults
     bool imageDoesNotTake = false;   // reboots after an upgrade but comes back with the old version
     int webBlipMs = 0;               // while writing its flash, port 80 alone stops answering this long
     bool quietWhileFlashing = false; // while writing its flash, the information block (0x49) is not answered
+    bool moveFails = false;          // with moves: takes a new address but never answers there
+    QString bootsVersion;            // after any upgrade comes back reporting this version, whatever the image named
     // The command set "all" stands for.
     static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }
 };

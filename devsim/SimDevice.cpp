@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -160,11 +161,19 @@ void SimDevice::setNetworkBlock(const QByteArray &block)
 
 void SimDevice::moveToNewAddress()
 {
-    // As a real device does once its new settings apply: the old address stops answering, the new one starts
-    // (if the namespace has it; otherwise the device is simply gone).
+    // As a real device does once its new settings apply: the old address stops answering, the new one starts.
+    // The simulator gives its namespace the new address first (it runs as root there); a device with moveFails
+    // is simply gone.
     m_control.close();
     m_web.close();
     m_config.address = QHostAddress(m_ip);
+    if (m_config.faults.moveFails) {
+        log(QStringLiteral("move failed: not answering at %1").arg(m_config.address.toString()));
+        return;
+    }
+    QProcess::execute(QStringLiteral("ip"), {QStringLiteral("addr"), QStringLiteral("replace"),
+                                             m_config.address.toString() + QStringLiteral("/16"), QStringLiteral("dev"),
+                                             QStringLiteral("eth0"), QStringLiteral("noprefixroute")});
     QString error;
     log(listen(&error) ? QStringLiteral("moved to %1").arg(m_config.address.toString())
                        : QStringLiteral("move failed: %1").arg(error));
@@ -224,6 +233,8 @@ void SimDevice::installImage(qint64 size, quint32 crc, const QByteArray &head)
     // An image may name its version in a first line "FWVER=<version>".
     if (m_config.faults.imageDoesNotTake) {
         m_pendingFirmware = m_firmware;
+    } else if (!m_config.faults.bootsVersion.isEmpty()) {
+        m_pendingFirmware = m_config.faults.bootsVersion;
     } else if (head.startsWith("FWVER=")) {
         const QByteArray line = head.mid(6).split('\n').first().trimmed().left(15);
         m_pendingFirmware = QString::fromLatin1(line);

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "DeviceRecord.h"
+#include "DeviceText.h"
 #include "ProtocolControl.h"
 
 namespace {
@@ -137,7 +138,7 @@ QString OnvifTool::queryDevice(ProtocolControl &control, const QString &ip)
         char block[kInfoBlockSize] = {};
         if (control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, block, kInfoBlockSize) > 0) {
             const QByteArray name(block, int(qstrnlen(block, kInfoBlockSize)));
-            record = makeDeviceRecordText(ip, QString::fromLatin1(name));
+            record = makeDeviceRecordText(ip, decodeDeviceText(name));
         }
     }
     control.CleanConnect();

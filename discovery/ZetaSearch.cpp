@@ -1,5 +1,7 @@
 #include "ZetaSearch.h"
 
+#include "DeviceText.h"
+
 #include <QDebug>
 #include <QTextCodec>
 
@@ -77,9 +79,8 @@ bool takeAnswer(const QByteArray &datagram, int sequence, const QString &clientI
     qDebug().noquote() << "ZetaSearch answer:" << QString::fromLatin1(decoded);
     if (!accepts(decoded, sequence, clientId))
         return false;
-    static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
     const int nul = decoded.indexOf('\0');
-    results.append(gbk ? gbk->toUnicode(nul < 0 ? decoded : decoded.left(nul)) : QString());
+    results.append(decodeDeviceText(nul < 0 ? decoded : decoded.left(nul)));
     qDebug().noquote() << "ZetaSearch accepted:" << results.size();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "DeviceLock.h"
 #include "DevicePing.h"
 #include "FirmwareVersion.h"
 #include "ProtocolControl.h"
@@ -134,7 +135,15 @@ int UpgradeThread::upgrade(ProtocolControl &control)
             return conclude(-1, QStringLiteral("cannot read %1: %2").arg(m_firmwarePath, image.errorString()));
         if (image.size() <= 0)
             return conclude(-1, QStringLiteral("cannot read %1: the file is empty").arg(m_firmwarePath));
+        // An image may name its version in a first line "FWVER=<version>": the device must come back with it.
+        const QByteArray head = image.read(64);
+        if (head.startsWith("FWVER="))
+            m_versionNamed = QString::fromLatin1(head.mid(6).split('\n').first().trimmed().left(15));
     }
+    // Held until the reboot watch ends: another Vantari must not flash, import or configure it meanwhile.
+    DeviceLock lock(m_address, QStringLiteral("upgrading"));
+    if (!lock.tryLock())
+        return conclude(-1, QStringLiteral("busy: %1").arg(lock.holder()));
     if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0)
         return failed(QStringLiteral("no answer on the control port"));
     if (control.LoginRemoteServer("admin", "52730419") != 0)
@@ -168,6 +177,16 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     log(QStringLiteral("index:%1  start to check reboot"));
     emit upgradeProgress(m_index, Rebooting, 0);
     return watchReboot();
+}
+
+int UpgradeThread::notTheNamedVersion()
+{
+    log(QStringLiteral("index:%1  back with another version than the image names"));
+    qDebug().noquote() << QStringLiteral("index:%1  the image names %2, the device runs %3")
+                              .arg(m_index)
+                              .arg(m_versionNamed, m_versionAfter);
+    return conclude(-1,
+                    QStringLiteral("came back with %1, but the image names %2").arg(m_versionAfter, m_versionNamed));
 }
 
 int UpgradeThread::watchReboot()
@@ -211,6 +230,8 @@ int UpgradeThread::watchReboot()
                     m_versionAfter = now;
                     qDebug().noquote()
                         << QStringLiteral("index:%1  answering with a new version:%2").arg(m_index).arg(now);
+                    if (!m_versionNamed.isEmpty() && now != m_versionNamed)
+                        return notTheNamedVersion();
                     log(QStringLiteral("index:%1 reboot success"));
                     return conclude(1, QStringLiteral("rebooted into %1").arg(now));
                 }
@@ -268,6 +289,14 @@ int UpgradeThread::watchReboot()
             return conclude(0, QStringLiteral("back after its reboot, version not read when stopped"));
     }
     qDebug().noquote() << QStringLiteral("index:%1  version after:%2").arg(m_index).arg(m_versionAfter);
+    if (!m_versionNamed.isEmpty() && !m_versionAfter.isEmpty()) {
+        // The image said what it holds: only that version proves it (a re-flash of the running version too, now
+        // that the device was seen down and back).
+        if (m_versionAfter != m_versionNamed)
+            return notTheNamedVersion();
+        log(QStringLiteral("index:%1 reboot success"));
+        return conclude(1, QStringLiteral("rebooted into %1").arg(m_versionAfter));
+    }
     if (!m_versionBefore.isEmpty() && m_versionAfter == m_versionBefore) {
         log(QStringLiteral("index:%1  came back with the old version: the image did not take"));
         return conclude(-1, QStringLiteral("came back with the old version: the image did not take"));

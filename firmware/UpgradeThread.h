@@ -60,6 +60,8 @@ protected:
 private:
     int upgrade(ProtocolControl &control);
     int watchReboot();
+    // The device runs another version than the image names: the verdict -1.
+    int notTheNamedVersion();
     void log(const QString &text) const;
     // Sleeps up to ms in short steps; false when stop() was called.
     bool pause(int ms);
@@ -71,6 +73,8 @@ private:
     QString m_localAddress;
     QString m_versionBefore;
     QString m_versionAfter;
+    // The version the image names in its first line ("FWVER="), empty when it names none.
+    QString m_versionNamed;
     int m_index = 0;
     RebootBounds m_bounds;
     std::atomic<bool> m_stopped{false};

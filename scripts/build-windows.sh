@@ -28,7 +28,7 @@ fi
 zip_it=1
 [ "${1:-}" = "--no-zip" ] && zip_it=0
 
-packages=(mingw-w64 libz-mingw-w64-dev wine wine64 qttools5-dev-tools cmake zip xz-utils binutils-mingw-w64-x86-64)
+packages=(mingw-w64 libz-mingw-w64-dev wine wine64 qttools5-dev-tools qttranslations5-l10n cmake zip xz-utils binutils-mingw-w64-x86-64)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config zlib1g-dev
     clang-14 libclang-rt-14-dev
-    qtbase5-dev qttools5-dev qttools5-dev-tools
+    qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
     iproute2 procps
     xvfb xauth x11-apps xdotool
     fonts-dejavu-core fonts-wqy-microhei

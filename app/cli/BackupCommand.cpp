@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include "BackupFireware.h"
 #include "CommandParser.h"
@@ -53,6 +54,20 @@ int backupCommand(const QStringList &arguments, Io &io)
         return status;
     const QString path = parser.positional().at(1);
     const QString partial = parameterfile::partialName(path);
+    // Where the image cannot be written is found out before the download, not after it.
+    if (QFileInfo(path).isDir())
+        return parser.usageError(io, tr("%1 is a folder: name the file to write").arg(path));
+    {
+        QFile probe(partial);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            io.err << tr("Backup failed: %1 cannot be written (%2). Nothing was asked of %3.")
+                          .arg(partial, probe.errorString(), address)
+                   << Qt::endl;
+            return SomeFailed;
+        }
+        probe.close();
+        probe.remove();
+    }
 
     BackupFireware backup(address, partial);
     // Off a terminal: the first block, then a line a second.

@@ -1,11 +1,13 @@
 // info, set, factory-reset, export and import: what the settings dialog and the import batch do, from a terminal.
 #include <QCoreApplication>
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <memory>
 
+#include "AddressInUse.h"
 #include "CommandParser.h"
 #include "Commands.h"
 #include "DeviceRecord.h"
@@ -15,6 +17,8 @@
 #include "MoveCheck.h"
 #include "OutputTable.h"
 #include "ParameterFile.h"
+#include "SettingsRules.h"
+#include "Terminal.h"
 
 namespace cli {
 
@@ -32,7 +36,9 @@ bool openSession(DeviceSession &session, const QString &address, Io &io)
 {
     if (watched(session, [&]() { return session.open(address); }))
         return true;
-    io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address << Qt::endl;
+    // The window's words, and which step failed: a refused login is not a missing device.
+    io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address << " ("
+           << DeviceSession::describe(session.openFailure()) << ')' << Qt::endl;
     return false;
 }
 
@@ -45,6 +51,12 @@ bool writeReported(DeviceSession &session, const DeviceSettingsForm &form, bool 
         outcome = session.write(form, alternateDns);
         return true;
     });
+    if (finished && !outcome.busyWith.isEmpty()) {
+        io.err << QCoreApplication::translate("DeviceInfo", "Setting failed: the device is busy (%1)")
+                      .arg(outcome.busyWith)
+               << ": " << address << Qt::endl;
+        return false;
+    }
     if (!finished || !outcome.networkAccepted) {
         io.err << QCoreApplication::translate("DeviceInfo", "Setting failed") << ": " << address << Qt::endl;
         return false;
@@ -182,10 +194,18 @@ int setCommand(const QStringList &arguments, Io &io)
          (options.value(QStringLiteral("account")).isEmpty() || options.value(QStringLiteral("password")).isEmpty())))
         return parser.usageError(io, tr("--account and --password go together, neither empty"));
 
+    // What is wrong in a typed value alone is refused before the device is even asked.
+    for (const QString &name : settable) {
+        const settingsrules::Problem typed = settingsrules::checkTyped(name, options.value(name));
+        if (options.isSet(name) && typed != settingsrules::Problem::None)
+            return parser.usageError(io, settingsrules::describe(typed));
+    }
+
     DeviceSession session;
     if (!openSession(session, address, io))
         return SomeFailed;
-    DeviceSettingsForm form = session.form(address);
+    const DeviceSettingsForm asRead = session.form(address);
+    DeviceSettingsForm form = asRead;
     auto take = [&](const char *name, QString &field) {
         if (options.isSet(QLatin1String(name)))
             field = options.value(QLatin1String(name));
@@ -200,10 +220,21 @@ int setCommand(const QStringList &arguments, Io &io)
     take("password", form.password);
     if (options.isSet(QStringLiteral("mode")))
         form.mode = mode == QLatin1String("dhcp") ? 0 : 1;
-    const DeviceSession::Problem problem = DeviceSession::check(form);
-    if (problem != DeviceSession::Problem::None)
-        return parser.usageError(io, DeviceSession::describe(problem));
-    if (!writeReported(session, form, true, address, io))
+    const settingsrules::Problem problem = settingsrules::check(form, asRead);
+    if (problem != settingsrules::Problem::None)
+        return parser.usageError(io, settingsrules::describe(problem));
+    for (const QString &odd : settingsrules::oddKeptValues(form, asRead))
+        qDebug().noquote() << "settings of" << address << ":" << odd;
+    if (form.ip != asRead.ip) {
+        QString inUse;
+        runWatched([&]() { inUse = whoAnswersAt(form.ip); }, []() {});
+        if (!inUse.isEmpty())
+            return parser.usageError(
+                io, QCoreApplication::translate("DeviceInfo", "Error: %1 is already in use (%2)").arg(form.ip, inUse));
+    }
+    // The alternate DNS is written as the preferred one only when a DNS was given (the dialog's way); otherwise the
+    // device keeps its own.
+    if (!writeReported(session, form, options.isSet(QStringLiteral("dns")), address, io))
         return SomeFailed;
     io.out << QCoreApplication::translate("DeviceInfo", "Setting success, please re-search") << Qt::endl;
     if (form.ip != address && !confirmMove(form.ip, session.network().mac(), io))
@@ -218,6 +249,8 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
                             "its settings are written back as read, then the reset is asked for."));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     parser.addAdapterOption();
+    parser.addOption({QStringLiteral("yes"), tr("Reset without asking (for scripts; without it the command asks on "
+                                                "a terminal, and refuses elsewhere).")});
     int status = parser.parse(arguments, io, 1, 1);
     QString adapter;
     if (status < 0 && !parser.adapter(io, false, &adapter, &status))
@@ -225,13 +258,28 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
     QString address;
     if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
+    // A reset wipes the device's settings: asked for once more, never by accident.
+    if (!parser.options().isSet(QStringLiteral("yes"))) {
+        if (!inputIsTerminal())
+            return parser.usageError(io, tr("a factory reset is confirmed with --yes when no one can be asked"));
+        io.err
+            << tr("Reset %1 to its factory settings? Its name, settings and parameters are lost. [y/N] ").arg(address)
+            << Qt::flush;
+        QTextStream input(stdin);
+        const QString answer = input.readLine(16).trimmed().toLower();
+        if (answer != QLatin1String("y") && answer != QLatin1String("yes")) {
+            io.err << tr("Not reset.") << Qt::endl;
+            return SomeFailed;
+        }
+    }
     DeviceSession session;
     if (!openSession(session, address, io))
         return SomeFailed;
+    // The device's own values go back unchanged: malformed ones cannot be written, odd ones are only logged.
     const DeviceSettingsForm form = session.form(address);
-    const DeviceSession::Problem problem = DeviceSession::check(form);
-    if (problem != DeviceSession::Problem::None) {
-        io.err << DeviceSession::describe(problem) << ": " << address << Qt::endl;
+    const settingsrules::Problem problem = settingsrules::check(form, form);
+    if (problem != settingsrules::Problem::None) {
+        io.err << settingsrules::describe(problem) << ": " << address << Qt::endl;
         return SomeFailed;
     }
     if (!writeReported(session, form, false, address, io))
@@ -331,6 +379,8 @@ int importCommand(const QStringList &arguments, Io &io)
     for (int index = 0; index < addresses.size(); ++index) {
         const bool ok = results.at(index) == 1;
         failed += ok ? 0 : 1;
+        if (!ok && workers.at(size_t(index)))
+            io.err << addresses.at(index) << ": " << workers.at(size_t(index))->detail() << Qt::endl;
         const QString result = ok ? QStringLiteral("imported") : QStringLiteral("failed");
         table.rows.append({addresses.at(index), result});
         list.append(QJsonObject{{QStringLiteral("ip"), addresses.at(index)}, {QStringLiteral("result"), result}});

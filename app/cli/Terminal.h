@@ -6,6 +6,8 @@ namespace cli {
 // lines) and tells whether standard error is a terminal that can redraw lines in place. Two implementations, chosen
 // when building: TerminalPosix.cpp and TerminalWin.cpp.
 bool prepareTerminal();
+// Whether standard input is a terminal a person types at (a question can be asked there).
+bool inputIsTerminal();
 // Puts the console back as prepareTerminal found it (on Windows its output code page and mode, which outlive the
 // program in the console it ran in). Harmless when called twice or without prepareTerminal.
 void restoreTerminal();

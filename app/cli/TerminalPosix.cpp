@@ -10,6 +10,11 @@ bool prepareTerminal()
     return isatty(fileno(stderr)) != 0;
 }
 
+bool inputIsTerminal()
+{
+    return isatty(fileno(stdin)) != 0;
+}
+
 void restoreTerminal()
 {
     // Nothing was changed.

@@ -34,6 +34,12 @@ bool prepareTerminal()
     return true;
 }
 
+bool inputIsTerminal()
+{
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 void restoreTerminal()
 {
     if (const UINT codePage = savedCodePage.exchange(0))

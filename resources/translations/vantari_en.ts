@@ -4,6 +4,50 @@
 <context>
     <name>DeviceInfo</name>
     <message>
+        <source>Setting failed: the device is busy (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: %1 is already in use (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: Password may hold only plain ASCII letters, digits and signs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: Password is too long (at most 8 characters)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: Account may hold only plain ASCII letters, digits and signs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: Account is too long (at most 8 characters)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: no device can use this default gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: the default gateway is outside the device's subnet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: Subnet mask is not correct (ones, then zeros, with room for devices)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: the IP address is the subnet's network or broadcast address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: no device can use this IP address (0.0.0.0, broadcast, loopback or multicast)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Setting failed: the device refused the %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -200,6 +244,22 @@
 </context>
 <context>
     <name>Vantari</name>
+    <message>
+        <source>The file is not a parameter text (it holds bytes that are not text). Nothing was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is too large to be a device's parameters. Nothing was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file holds more than the %1 bytes of parameters a device keeps. Nothing was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is empty: importing it would wipe the devices' parameters. Nothing was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Failed to connect to camera</source>
         <translation type="unfinished"></translation>

@@ -4,6 +4,50 @@
 <context>
     <name>DeviceInfo</name>
     <message>
+        <source>Setting failed: the device is busy (%1)</source>
+        <translation>设置失败：设备正忙（%1）</translation>
+    </message>
+    <message>
+        <source>Error: %1 is already in use (%2)</source>
+        <translation>错误：%1 已被占用（%2）</translation>
+    </message>
+    <message>
+        <source>Error: Password may hold only plain ASCII letters, digits and signs</source>
+        <translation>错误：密码只能包含 ASCII 字母、数字和符号</translation>
+    </message>
+    <message>
+        <source>Error: Password is too long (at most 8 characters)</source>
+        <translation>错误：密码过长（最多 8 个字符）</translation>
+    </message>
+    <message>
+        <source>Error: Account may hold only plain ASCII letters, digits and signs</source>
+        <translation>错误：账户只能包含 ASCII 字母、数字和符号</translation>
+    </message>
+    <message>
+        <source>Error: Account is too long (at most 8 characters)</source>
+        <translation>错误：账户过长（最多 8 个字符）</translation>
+    </message>
+    <message>
+        <source>Error: no device can use this default gateway</source>
+        <translation>错误：设备无法使用此默认网关</translation>
+    </message>
+    <message>
+        <source>Error: the default gateway is outside the device's subnet</source>
+        <translation>错误：默认网关不在设备的子网内</translation>
+    </message>
+    <message>
+        <source>Error: Subnet mask is not correct (ones, then zeros, with room for devices)</source>
+        <translation>错误：子网掩码不正确（应为连续的 1 后接 0，并留有设备地址）</translation>
+    </message>
+    <message>
+        <source>Error: the IP address is the subnet's network or broadcast address</source>
+        <translation>错误：该 IP 地址是子网的网络地址或广播地址</translation>
+    </message>
+    <message>
+        <source>Error: no device can use this IP address (0.0.0.0, broadcast, loopback or multicast)</source>
+        <translation>错误：设备无法使用此 IP 地址（0.0.0.0、广播、回环或组播地址）</translation>
+    </message>
+    <message>
         <source>Setting failed: the device refused the %1</source>
         <translation>设置失败：设备拒绝了%1</translation>
     </message>
@@ -200,6 +244,22 @@
 </context>
 <context>
     <name>Vantari</name>
+    <message>
+        <source>The file is not a parameter text (it holds bytes that are not text). Nothing was sent.</source>
+        <translation>文件不是参数文本（含有非文本字节）。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The file is too large to be a device's parameters. Nothing was sent.</source>
+        <translation>文件过大，不是设备的参数文件。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The file holds more than the %1 bytes of parameters a device keeps. Nothing was sent.</source>
+        <translation>文件内容超过设备可保存的 %1 字节参数。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The file is empty: importing it would wipe the devices' parameters. Nothing was sent.</source>
+        <translation>文件为空：导入它会清除设备的参数。未发送任何内容。</translation>
+    </message>
     <message numerus="yes">
         <source>%n device(s) took the image but were not seen back after the reboot: check them by hand (amber rows).</source>
         <translation>
@@ -220,7 +280,7 @@
     </message>
     <message>
         <source>Please select one device </source>
-        <translation type="unfinished"></translation>
+        <translation>请选择一个设备</translation>
     </message>
     <message>
         <source>Update failed !!!</source>

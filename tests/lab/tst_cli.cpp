@@ -402,7 +402,7 @@ void TestCli::unreachableDevice()
 {
     const QList<QStringList> commands = {{"info", kNobody},
                                          {"set", kNobody, "--name", "x"},
-                                         {"factory-reset", kNobody},
+                                         {"factory-reset", kNobody, "--yes"},
                                          {"export", kNobody, files.filePath("nobody.txt")}};
     for (const QStringList &command : commands) {
         const Run run = cli(command);
@@ -484,7 +484,7 @@ void TestCli::factoryReset()
     QFETCH(QString, message);
     const int before = fleet->log(address).size();
     const int resets = fleet->state(address).value("factoryResets").toInt();
-    const Run run = cli({"factory-reset", address});
+    const Run run = cli({"factory-reset", address, "--yes"});
     QCOMPARE(run.status, status);
     QVERIFY2((run.out + run.err).contains(message.toUtf8()), (run.out + run.err).constData());
     QCOMPARE(commandsSince(address, before),

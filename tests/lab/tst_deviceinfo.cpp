@@ -137,7 +137,9 @@ void TestDeviceInfo::opensWithTheDevicesSettings()
     QVERIFY(dialog->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(dialog->size(), QSize(526, 500));
     QCOMPARE(field<QLineEdit>("DeviceName")->maxLength(), 30);
-    QCOMPARE(field<QLineEdit>("account")->maxLength(), 8);
+    // Longer accounts can be typed, and are refused with the limit in words, never cut without a word.
+    QVERIFY(field<QLineEdit>("account")->maxLength() > 8);
+    QCOMPARE(field<QLineEdit>("password")->echoMode(), QLineEdit::Password);
 }
 
 void TestDeviceInfo::openingFails_data()

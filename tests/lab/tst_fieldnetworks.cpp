@@ -90,10 +90,11 @@ void TestFieldNetworks::initTestCase()
     fleetA->addDevice({{"address", kRefuseName}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x4B"}}}}});
     fleetA->addDevice({{"address", kRefuseAccount}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x48"}}}}});
     fleetA->addDevice({{"address", kMover}, {"mac", "00:1a:7d:0a:00:06"}, {"moves", true}});
-    fleetA->addDevice({{"address", kLostMover}, {"mac", "00:1a:7d:0a:00:07"}, {"moves", true}});
+    fleetA->addDevice({{"address", kLostMover},
+                       {"mac", "00:1a:7d:0a:00:07"},
+                       {"moves", true},
+                       {"faults", QJsonObject{{"moveFails", true}}}});
     QVERIFY2(fleetA->start(&error), qPrintable(error));
-    // The address the mover is given exists on its link; the lost mover's target does not.
-    QVERIFY2(LabFleet::netlab({"addrs", lab, "a", kMoverTarget, "1"}, &error), qPrintable(error));
 
     fleetB = std::make_unique<LabFleet>("b");
     fleetB->addDevice({{"address", kTwin}, {"name", "Side B"}, {"mac", "00:1a:7d:0b:00:01"}});

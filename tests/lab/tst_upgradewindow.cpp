@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -146,7 +147,24 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
         table->model()->setData(table->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     testsupport::ModalAnswerer answerer;
     bool enabledWithBoxOpen = false;
-    answerer.beforeEachBox([&]() { enabledWithBoxOpen = enabledWithBoxOpen || central()->isEnabled(); });
+    int mostBoxesAtOnce = 0;
+    QStringList unpainted;
+    answerer.beforeEachBox([&]() {
+        enabledWithBoxOpen = enabledWithBoxOpen || central()->isEnabled();
+        // One box at a time, never one opened inside another's modal run; and each is drawn, text and all.
+        int open = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            open += qobject_cast<QMessageBox *>(top) && top->isVisible() ? 1 : 0;
+        mostBoxesAtOnce = qMax(mostBoxesAtOnce, open);
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        const QImage drawn = box->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < drawn.height(); y += 2)
+            for (int x = 0; x < drawn.width(); x += 2)
+                colours.insert(drawn.pixel(x, y));
+        if (colours.size() < 8)
+            unpainted.append(box->text());
+    });
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(window->findChild<QPushButton *>("update_action"), Qt::LeftButton);
@@ -169,6 +187,8 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
     QTRY_VERIFY_WITH_TIMEOUT(central()->isEnabled(), 90000);
     const qint64 elapsed = timer.elapsed();
     QVERIFY(!enabledWithBoxOpen);
+    QCOMPARE(mostBoxesAtOnce, 1);
+    QVERIFY2(unpainted.isEmpty(), qPrintable(unpainted.join('\n')));
     // The slowest verdict is the device that never rebooted, at the bound for going down.
     QVERIFY2(elapsed >= kGoneWithinMs && elapsed < kGoneWithinMs + 15000, qPrintable(QString::number(elapsed)));
 
