@@ -121,7 +121,7 @@ void Vantari::on_importButton_clicked()
         // Sending an altered, cut or empty text would be worse than sending none: the operator is told why, every
         // device fails, nothing goes out.
         qDebug().noquote() << "import of" << path << "refused:" << parameterfile::describe(read);
-        showError(importRefusal(read));
+        showError(importRefusal(int(read)));
         const QList<int> rows = selectedDevices.keys();
         for (int row : rows)
             FinishUpload(row, -1);

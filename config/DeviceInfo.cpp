@@ -97,7 +97,7 @@ bool DeviceInfo::writeSettings(bool alternateDns)
     for (const QString &odd : settingsrules::oddKeptValues(form, asRead))
         qDebug().noquote() << "settings of" << form.ip << ":" << odd;
     // A new address must be free: two devices at one address reach neither reliably.
-    if (form.ip != asRead.ip) {
+    if (form.mode == 1 && form.ip != asRead.ip) {
         const QString inUse = whoAnswersAt(form.ip);
         if (!inUse.isEmpty()) {
             qDebug().noquote() << "address" << form.ip << "in use:" << inUse;

@@ -1,7 +1,6 @@
 #include "SettingsRules.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 
 #include "DeviceRecord.h"
 #include "DeviceSession.h"
@@ -12,9 +11,15 @@ namespace {
 constexpr int kNameTextBytes = 30;
 constexpr int kSerialBytes = 16;
 
+// The address as a number (host order); 0 for anything that is not a dotted address.
 quint32 toNumber(const QString &dotted)
 {
-    return QHostAddress(dotted).toIPv4Address();
+    if (!isDottedAddress(dotted))
+        return 0;
+    quint32 number = 0;
+    for (const QString &part : dotted.split(QLatin1Char('.')))
+        number = (number << 8) | quint32(part.toUInt());
+    return number;
 }
 
 bool contiguousMask(quint32 mask)
@@ -93,8 +98,8 @@ Problem checkForm(const DeviceSettingsForm &form, const DeviceSettingsForm *open
     }
     const bool addressChanged = !opening || form.ip != opening->ip || form.mask != opening->mask;
     const bool gatewayChanged = addressChanged || form.gateway != opening->gateway;
-    // A device on DHCP takes its address from the network; what its block holds is not judged.
-    if (form.mode == 0 && (!opening || opening->mode == 0))
+    // A device set to DHCP takes its address from the network; what its block holds is not judged.
+    if (form.mode == 0)
         return Problem::None;
     if (addressChanged || (opening && opening->mode == 0)) {
         const Problem address = checkAddress(form.ip, form.mask);

@@ -225,7 +225,7 @@ int setCommand(const QStringList &arguments, Io &io)
         return parser.usageError(io, settingsrules::describe(problem));
     for (const QString &odd : settingsrules::oddKeptValues(form, asRead))
         qDebug().noquote() << "settings of" << address << ":" << odd;
-    if (form.ip != asRead.ip) {
+    if (form.mode == 1 && form.ip != asRead.ip) {
         QString inUse;
         runWatched([&]() { inUse = whoAnswersAt(form.ip); }, []() {});
         if (!inUse.isEmpty())

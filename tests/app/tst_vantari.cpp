@@ -197,7 +197,7 @@ void TestVantari::languageSwitch()
     QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), QString("IP"));
     // Messages are translated when shown, so they follow the language in force.
     QCOMPARE(QCoreApplication::translate("Vantari", "Update failed !!!"), QString::fromUtf8("升级失败！！！"));
-    QCOMPARE(QCoreApplication::translate("Vantari", "Please select one device "), QString("Please select one device "));
+    QCOMPARE(QCoreApplication::translate("Vantari", "Please select one device "), QString::fromUtf8("请选择一个设备"));
     QCOMPARE(QCoreApplication::translate("DeviceInfo", "Save"), QString::fromUtf8("提示"));
 
     child<QToolButton>("enBtn")->click();

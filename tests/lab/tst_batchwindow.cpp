@@ -201,12 +201,24 @@ void TestBatchWindow::importRefusesWhatIsNotAParameterText_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<qint64>("size"); // > 0: a sparse file of that size instead
     QTest::addColumn<QString>("why");
-    QTest::newRow("binary, with zero bytes") << QByteArray("\x7f"
-                                                           "ELF\x02\x01\x01\x00\x00\x00 data",
-                                                           16)
-                                             << qint64(0) << "not text";
-    QTest::newRow("not UTF-8") << QByteArray("Video.Name=caf\xe9\xff\xfe") << qint64(0) << "not text";
-    QTest::newRow("100 MiB") << QByteArray() << qint64(100) * 1024 * 1024 << "larger than 32767 bytes";
+    QTest::addColumn<QString>("told"); // the box that says why, before the rows' verdicts
+    QTest::newRow("binary, with zero bytes")
+        << QByteArray("\x7f"
+                      "ELF\x02\x01\x01\x00\x00\x00 data",
+                      16)
+        << qint64(0) << "not text"
+        << "The file is not a parameter text (it holds bytes that are not text). Nothing was sent.";
+    QTest::newRow("not UTF-8") << QByteArray("Video.Name=caf\xe9\xff\xfe") << qint64(0) << "not text"
+                               << "The file is not a parameter text (it holds bytes that are not text). Nothing was "
+                                  "sent.";
+    QTest::newRow("100 MiB") << QByteArray() << qint64(100) * 1024 * 1024 << "larger than 32767 bytes"
+                             << "The file is too large to be a device's parameters. Nothing was sent.";
+    QTest::newRow("only white space") << QByteArray(" \r\n\t\n") << qint64(0) << "empty or only white space"
+                                      << "The file is empty: importing it would wipe the devices' parameters. "
+                                         "Nothing was sent.";
+    QTest::newRow("more than a device keeps")
+        << QByteArray(2200, 'p') << qint64(0) << "more than the 1023 bytes"
+        << "The file holds more than the 1023 bytes of parameters a device keeps. Nothing was sent.";
 }
 
 void TestBatchWindow::importRefusesWhatIsNotAParameterText()
@@ -214,6 +226,7 @@ void TestBatchWindow::importRefusesWhatIsNotAParameterText()
     QFETCH(QByteArray, content);
     QFETCH(qint64, size);
     QFETCH(QString, why);
+    QFETCH(QString, told);
     const QString path = files.filePath(QString("refused-%1.txt").arg(QTest::currentDataTag()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -236,7 +249,7 @@ void TestBatchWindow::importRefusesWhatIsNotAParameterText()
     QTest::mouseClick(window->findChild<QToolButton *>("importButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(central()->isEnabled(), 5000);
     const qint64 elapsed = timer.elapsed();
-    QCOMPARE(answerer.boxTexts(), QStringList({"Update failed !!!", "Update failed !!!"}));
+    QCOMPARE(answerer.boxTexts(), QStringList({told, "Update failed !!!", "Update failed !!!"}));
     QCOMPARE(label("failNum"), QString("2"));
     QCOMPARE(log.lines().filter("refused: " + why).size(), 1);
     const QColor red(243, 66, 53);

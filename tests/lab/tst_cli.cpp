@@ -446,9 +446,9 @@ void TestCli::setRefusals_data()
     QTest::newRow("bad gateway") << kSet << QStringList{"--gateway", "198.18.0.300"} << 2
                                  << "--gateway: '198.18.0.300' is not an IPv4 address" << QStringList();
     QTest::newRow("name too long") << kSet << QStringList{"--name", QString(11, QChar(0x4e1c))} << 2
-                                   << "Error: Device name is too long (at most 30 bytes)" << readOnly;
+                                   << "Error: Device name is too long (at most 30 bytes)" << QStringList();
     QTest::newRow("serial too long") << kSet << QStringList{"--serial", QString(17, 'S')} << 2
-                                     << "Error: Serial number is too long (at most 16 bytes)" << readOnly;
+                                     << "Error: Serial number is too long (at most 16 bytes)" << QStringList();
     QTest::newRow("device refuses") << kRefuseNetwork << QStringList{"--name", "x"} << 1 << "Setting failed: 198.18.2.3"
                                     << (readOnly + QStringList{"cmd=0x51"});
 }

@@ -205,13 +205,15 @@ void TestDeviceInfo::settingWritesEveryBlockInOrder()
 void TestDeviceInfo::settingWithOneDnsAndNoAccount()
 {
     QVERIFY(open(kDevice));
-    field<QLineEdit>("SubnetMask")->setText("not a mask");
+    field<QLineEdit>("DNS")->setText("198.18.0.77");
     field<QLineEdit>("account")->setText("user");
     const int before = fleet->log(kDevice).size();
     QTest::mouseClick(field<QPushButton>("Setting"), Qt::LeftButton);
     QCOMPARE(commandsSince(kDevice, before), QStringList({"cmd=0x51", "cmd=0x4a", "cmd=0x4b"}));
+    // The one DNS is written as both, as the dialog's Setting does.
     const QByteArray block = QByteArray::fromHex(fleet->commandData(kDevice, 0x51).last().toLatin1());
-    QCOMPARE(block.mid(4, 4), QByteArray::fromHex("00000000"));
+    QCOMPARE(block.mid(12, 4), QByteArray::fromHex("c612004d"));
+    QCOMPARE(block.mid(16, 4), QByteArray::fromHex("c612004d"));
 }
 
 void TestDeviceInfo::invalidAddressSendsNothing_data()

@@ -1,8 +1,8 @@
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -80,7 +80,7 @@ void TestSafeWrites::initTestCase()
     fleet->addDevice({{"address", kChinese}, {"name", QString::fromUtf8("大门口摄像机")}});
     fleet->addDevice(
         {{"address", kWrongBoot}, {"rebootMs", 8000}, {"faults", QJsonObject{{"bootsVersion", "V6.0.1"}}}});
-    fleet->addDevice({{"address", kReflash}, {"firmware", "V6.0.0"}, {"rebootMs", 8000}});
+    fleet->addDevice({{"address", kReflash}, {"firmware", "V6.0.0"}, {"rebootMs", 15000}});
     fleet->addDevice({{"address", kHeld}, {"rebootMs", 8000}, {"faults", QJsonObject{{"flashMs", 30000}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
@@ -89,7 +89,7 @@ QStringList TestSafeWrites::writesSince(const QString &address, int before) cons
 {
     QStringList writes;
     for (const QString &line : fleet->log(address).mid(before)) {
-        const QString command = line.section(' ', 0, 0);
+        const QString command = line.section(' ', 1, 1);
         if (command != "cmd=0x01" && command != "cmd=0x49" && command != "cmd=0x50")
             writes.append(command);
     }
@@ -374,6 +374,8 @@ void TestSafeWrites::doubleClickOpensTheSettings()
     QVERIFY(row >= 0);
     testsupport::ModalAnswerer answerer;
     const QRect cell = table->visualRect(table->model()->index(row, 1));
+    // As a mouse does it: a click, then the second press that makes it a double click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTRY_COMPARE(answerer.otherDialogs(), QStringList({"DeviceInfo"}));
 }

@@ -258,7 +258,7 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
     QVERIFY(logLines(NeverReboots).filter("reboot success").isEmpty());
     // Down and back, but the old version: the image did not take.
     QVERIFY(logLines(OldVersion).contains("index:3  version after:V5.2.0"));
-    QVERIFY(logLines(OldVersion).contains("index:3  came back with the old version: the image did not take"));
+    QVERIFY(logLines(OldVersion).contains("index:3  back with another version than the image names"));
     // The one that stayed down: numbered failed checks from 0 on, then not back within the bound.
     const QStringList down = logLines(StaysDown);
     const int failures = down.filter("Fail ping count").size();

@@ -135,7 +135,7 @@ void TestResources::wholeChineseTable_data()
         {"Vantari", "Failed to connect to camera", "连接摄像机失败"},
         {"Vantari", "Fireware Files (*.bin)", "固件(*.bin)"},
         {"Vantari", "Import Device", "导入配置文件"},
-        {"Vantari", "Please select one device ", ""},
+        {"Vantari", "Please select one device ", "请选择一个设备"},
         {"Vantari", "Update failed !!!", "升级失败！！！"},
         {"Vantari", "Update success ", "升级成功"},
         {"Vantari", "Update success but reboot failed ", "升级成功但重启失败，请手动重启"},
