@@ -39,6 +39,8 @@ private slots:
     void imageIsProvenAgainstItsVersion();
     void oneDeviceOneOperation();
     void factoryResetIsConfirmed();
+    void factoryResetAsksOnATerminal_data();
+    void factoryResetAsksOnATerminal();
     void backupTargetCheckedFirst();
     void windowShowsTheChineseName();
     void chineseModeIsChineseThroughout();
@@ -257,6 +259,37 @@ void TestSafeWrites::factoryResetIsConfirmed()
     QCOMPARE(reset.status, 2);
     QVERIFY2(reset.err.contains("--yes"), reset.err.constData());
     QCOMPARE(fleet->log(kNeighbour).size(), before);
+}
+
+void TestSafeWrites::factoryResetAsksOnATerminal_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("resets");
+    QTest::newRow("no") << QByteArray("n\n") << 1 << "Not reset." << 0;
+    QTest::newRow("yes") << QByteArray("y\n") << 0 << "Factory Reset success" << 1;
+}
+
+void TestSafeWrites::factoryResetAsksOnATerminal()
+{
+    // On a terminal (a pseudo-terminal script(1) makes), the question is asked and the answer taken.
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(int, resets);
+    const int before = fleet->log(kNeighbour).filter("cmd=0xc5").size();
+    QProcess terminal;
+    terminal.start("script", {"-qec", QString("%1 factory-reset %2").arg(VANTARI_CLI, kNeighbour), "/dev/null"});
+    QVERIFY(terminal.waitForStarted(5000));
+    QByteArray seen;
+    QTRY_VERIFY_WITH_TIMEOUT((seen += terminal.readAllStandardOutput()).contains("[y/N]"), 10000);
+    terminal.write(answer);
+    QVERIFY(terminal.waitForFinished(30000));
+    seen += terminal.readAllStandardOutput();
+    QCOMPARE(terminal.exitCode(), status);
+    QVERIFY2(seen.contains(said.toUtf8()), seen.constData());
+    QCOMPARE(fleet->log(kNeighbour).filter("cmd=0xc5").size(), before + resets);
 }
 
 void TestSafeWrites::backupTargetCheckedFirst()
