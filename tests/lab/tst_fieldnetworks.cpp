@@ -37,6 +37,10 @@ private:
         return runProcess(QStringLiteral(VANTARI_CLI), arguments, QByteArray(), timeoutMs);
     }
     static bool run(const QString &command, QString *error);
+    // A link to the lab's namespace <side> that holds each packet delayMs and drops lossPercent of them; the pc
+    // reaches farNet through it from pcAddress.
+    static bool startLink(QProcess &link, const QString &side, int delayMs, int lossPercent, const QString &pcAddress,
+                          const QString &farNet, QString *error);
 
     std::unique_ptr<LabFleet> fleetA;
     std::unique_ptr<LabFleet> fleetB;
@@ -61,6 +65,31 @@ constexpr int kDelayMs = 80;
 constexpr int kLossPercent = 5;
 } // namespace
 
+bool TestFieldNetworks::startLink(QProcess &link, const QString &side, int delayMs, int lossPercent,
+                                  const QString &pcAddress, const QString &farNet, QString *error)
+{
+    // Two TUN devices joined by the delay program; the far one is moved into a namespace of the lab (removed with
+    // it) and named eth0, so a fleet's addresses go on it as on any link.
+    const QString far = LabFleet::labName() + "-" + side;
+    const QString near = "t" + side + "0", farEnd = "t" + side + "1";
+    link.start(QStringLiteral(VANTARI_DELAYLINK),
+               {near, farEnd, QString::number(delayMs), QString::number(lossPercent)});
+    if (!link.waitForReadyRead(10000) || link.readLine().trimmed() != "ready") {
+        *error = "the link program did not start: " + QString::fromLocal8Bit(link.readAllStandardError());
+        return false;
+    }
+    for (const QString &command :
+         {QString("ip netns add %1").arg(far), QString("ip link set %1 netns %2").arg(farEnd, far),
+          QString("ip -n %1 link set %2 name eth0").arg(far, farEnd), QString("ip -n %1 link set lo up").arg(far),
+          QString("ip -n %1 link set eth0 up").arg(far), QString("ip -n %1 route add default dev eth0").arg(far),
+          QString("ip addr add %1/32 dev %2").arg(pcAddress, near), QString("ip link set %1 up").arg(near),
+          QString("ip route add %1 dev %2 src %3").arg(farNet, near, pcAddress)}) {
+        if (!run(command, error))
+            return false;
+    }
+    return true;
+}
+
 bool TestFieldNetworks::run(const QString &command, QString *error)
 {
     QProcess process;
@@ -77,7 +106,6 @@ void TestFieldNetworks::initTestCase()
     QString error;
     if (!LabFleet::inLab(&error))
         QFAIL(qPrintable(error));
-    const QString lab = LabFleet::labName();
 
     fleetA = std::make_unique<LabFleet>("a");
     fleetA->setDefaults({{"firmware", "V5.2.0"}});
@@ -101,18 +129,7 @@ void TestFieldNetworks::initTestCase()
     QVERIFY2(fleetB->start(&error), qPrintable(error));
 
     // A link that loses 5 % of the packets each way (with 2 ms of delay), to a namespace of 20 devices.
-    const QString lossy = lab + "-d";
-    lossyLink.start(QStringLiteral(VANTARI_DELAYLINK), {"dl2", "dl3", "2", QString::number(kLossPercent)});
-    QVERIFY(lossyLink.waitForReadyRead(10000));
-    QCOMPARE(lossyLink.readLine().trimmed(), QByteArray("ready"));
-    for (const QString &command :
-         {QString("ip netns add %1").arg(lossy), QString("ip link set dl3 netns %1").arg(lossy),
-          QString("ip -n %1 link set dl3 name eth0").arg(lossy), QString("ip -n %1 link set lo up").arg(lossy),
-          QString("ip -n %1 link set eth0 up").arg(lossy), QString("ip -n %1 route add default dev eth0").arg(lossy),
-          QString("ip addr add 198.18.69.1/32 dev dl2"), QString("ip link set dl2 up"),
-          QString("ip route add 198.18.70.0/24 dev dl2 src 198.18.69.1")}) {
-        QVERIFY2(run(command, &error), qPrintable(error));
-    }
+    QVERIFY2(startLink(lossyLink, "d", 2, kLossPercent, "198.18.69.1", "198.18.70.0/24", &error), qPrintable(error));
     fleetLossy = std::make_unique<LabFleet>("d");
     fleetLossy->setDefaults({{"discovery", QJsonArray{}}, {"firmware", "V5.2.0"}, {"rebootMs", 8000}});
     fleetLossy->generate("198.18.70.1", 16, {{"faults", QJsonObject{{"flashMs", 8000}}}});
@@ -121,20 +138,8 @@ void TestFieldNetworks::initTestCase()
     fleetLossy->generate("198.18.70.19", 2, {{"rebootMs", 15000}, {"faults", QJsonObject{{"imageDoesNotTake", true}}}});
     QVERIFY2(fleetLossy->start(&error), qPrintable(error));
 
-    // The delayed link: two TUN devices joined by the delay program, the far one moved into a namespace of the
-    // lab (removed with it) and named eth0, so the fleet's addresses go on it as on any link.
-    const QString far = lab + "-c";
-    delayLink.start(QStringLiteral(VANTARI_DELAYLINK), {"dl0", "dl1", QString::number(kDelayMs)});
-    QVERIFY(delayLink.waitForReadyRead(10000));
-    QCOMPARE(delayLink.readLine().trimmed(), QByteArray("ready"));
-    for (const QString &command :
-         {QString("ip netns add %1").arg(far), QString("ip link set dl1 netns %1").arg(far),
-          QString("ip -n %1 link set dl1 name eth0").arg(far), QString("ip -n %1 link set lo up").arg(far),
-          QString("ip -n %1 link set eth0 up").arg(far), QString("ip -n %1 route add default dev eth0").arg(far),
-          QString("ip addr add 198.18.59.1/32 dev dl0"), QString("ip link set dl0 up"),
-          QString("ip route add 198.18.60.0/24 dev dl0 src 198.18.59.1")}) {
-        QVERIFY2(run(command, &error), qPrintable(error));
-    }
+    // The delayed link: every packet held 80 ms each way.
+    QVERIFY2(startLink(delayLink, "c", kDelayMs, 0, "198.18.59.1", "198.18.60.0/24", &error), qPrintable(error));
     fleetSlow = std::make_unique<LabFleet>("c");
     fleetSlow->addDevice({{"address", kSlow}, {"discovery", QJsonArray{}}, {"imageSize", 200000}});
     QVERIFY2(fleetSlow->start(&error), qPrintable(error));
