@@ -18,8 +18,7 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
         const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                                   FORMAT_MESSAGE_IGNORE_INSERTS,
                                               nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-        *error = length ? QString::fromWCharArray(text, int(length)).trimmed()
-                        : QStringLiteral("error %1").arg(code);
+        *error = length ? QString::fromWCharArray(text, int(length)).trimmed() : QStringLiteral("error %1").arg(code);
         if (text)
             ::LocalFree(text);
     }

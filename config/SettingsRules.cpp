@@ -4,12 +4,12 @@
 
 #include "DeviceRecord.h"
 #include "DeviceSession.h"
+#include "WireBlocks.h"
 
 namespace settingsrules {
 
 namespace {
 constexpr int kNameTextBytes = 30;
-constexpr int kSerialBytes = 16;
 
 // The address as a number (host order); 0 for anything that is not a dotted address.
 quint32 toNumber(const QString &dotted)
@@ -82,19 +82,15 @@ Problem checkForm(const DeviceSettingsForm &form, const DeviceSettingsForm *open
         return Problem::BadAddress;
     if (!isDottedAddress(form.gateway))
         return Problem::BadGateway;
-    if (form.name.toUtf8().size() > kNameTextBytes)
-        return Problem::NameTooLong;
-    if (form.serial.toUtf8().size() > kSerialBytes)
-        return Problem::SerialTooLong;
-    if (!form.account.isEmpty() || !form.password.isEmpty()) {
-        if (!asciiOnly(form.account))
-            return Problem::AccountNotAscii;
-        if (form.account.size() > kAccountBytes)
-            return Problem::AccountTooLong;
-        if (!asciiOnly(form.password))
-            return Problem::PasswordNotAscii;
-        if (form.password.size() > kAccountBytes)
-            return Problem::PasswordTooLong;
+    // The texts are judged as the command line judges each typed one (an empty account or password is none).
+    const QList<QPair<QString, QString>> texts = {{QStringLiteral("name"), form.name},
+                                                  {QStringLiteral("serial"), form.serial},
+                                                  {QStringLiteral("account"), form.account},
+                                                  {QStringLiteral("password"), form.password}};
+    for (const auto &text : texts) {
+        const Problem problem = checkTyped(text.first, text.second);
+        if (problem != Problem::None)
+            return problem;
     }
     const bool addressChanged = !opening || form.ip != opening->ip || form.mask != opening->mask;
     const bool gatewayChanged = addressChanged || form.gateway != opening->gateway;
@@ -139,7 +135,7 @@ Problem checkTyped(const QString &field, const QString &value)
     if (field == QLatin1String("name"))
         return value.toUtf8().size() > kNameTextBytes ? Problem::NameTooLong : Problem::None;
     if (field == QLatin1String("serial"))
-        return value.toUtf8().size() > kSerialBytes ? Problem::SerialTooLong : Problem::None;
+        return value.toUtf8().size() > DeviceInfoBlock::kSerialSize ? Problem::SerialTooLong : Problem::None;
     if (field == QLatin1String("account"))
         return !asciiOnly(value)              ? Problem::AccountNotAscii
                : value.size() > kAccountBytes ? Problem::AccountTooLong

@@ -37,10 +37,8 @@ void TestFilesAndLists::addressListEncodings_data()
     QTest::addColumn<QByteArray>("bytes");
     const QString text = QStringLiteral("ip,type\r\n198.18.1.1,IPC\r\n198.18.1.2,NVR\r\n");
     // Encoders that write no mark of their own: the rows add exactly one.
-    std::unique_ptr<QTextEncoder> utf16le(
-        QTextCodec::codecForName("UTF-16LE")->makeEncoder(QTextCodec::IgnoreHeader));
-    std::unique_ptr<QTextEncoder> utf16be(
-        QTextCodec::codecForName("UTF-16BE")->makeEncoder(QTextCodec::IgnoreHeader));
+    std::unique_ptr<QTextEncoder> utf16le(QTextCodec::codecForName("UTF-16LE")->makeEncoder(QTextCodec::IgnoreHeader));
+    std::unique_ptr<QTextEncoder> utf16be(QTextCodec::codecForName("UTF-16BE")->makeEncoder(QTextCodec::IgnoreHeader));
     QTest::newRow("UTF-8") << text.toUtf8();
     QTest::newRow("UTF-8 with a byte-order mark (Notepad)") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     QTest::newRow("UTF-16 LE with a byte-order mark (PowerShell's >)")

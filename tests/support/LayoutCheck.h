@@ -29,9 +29,8 @@ inline QStringList clippedTexts(QWidget *window)
             if (text.isEmpty() || label->textFormat() == Qt::RichText)
                 continue;
             const QRect room = label->contentsRect();
-            const QRect needed = label->wordWrap()
-                                     ? metrics.boundingRect(room, Qt::TextWordWrap, text)
-                                     : QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
+            const QRect needed = label->wordWrap() ? metrics.boundingRect(room, Qt::TextWordWrap, text)
+                                                   : QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
             if (needed.width() > room.width() || needed.height() > room.height())
                 found.append(QStringLiteral("%1 '%2': needs %3x%4, has %5x%6")
                                  .arg(name(label), text)
@@ -62,7 +61,8 @@ inline QStringList clippedTexts(QWidget *window)
                 box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
             for (QWidget *child : box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
                 if (child->isVisibleTo(window) && child->geometry().intersects(title))
-                    found.append(QStringLiteral("%1 title '%2' runs into %3").arg(name(box), box->title(), name(child)));
+                    found.append(
+                        QStringLiteral("%1 title '%2' runs into %3").arg(name(box), box->title(), name(child)));
             }
         }
     }
