@@ -6,11 +6,11 @@
 #include "AccountMac.h"
 #include "DeviceLock.h"
 #include "DeviceRecord.h"
+#include "LoginWords.h"
 
 namespace {
 constexpr int kControlPort = 6087;
 constexpr unsigned char kSetAccount = 0x48;
-constexpr unsigned char kReadInformation = 0x49;
 constexpr unsigned char kSetSerial = 0x4A;
 constexpr unsigned char kSetName = 0x4B;
 constexpr unsigned char kReadNetwork = 0x50;
@@ -38,20 +38,32 @@ bool DeviceSession::open(const QString &ip)
     m_openFailure = OpenFailure::NoAnswer;
     if (m_control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) != 0)
         return failedToOpen(ip);
-    m_openFailure = OpenFailure::LoginRefused;
-    const int login = m_control.LoginRemoteServer("admin", "52730419");
+    const int login = m_control.LoginDevice();
     if (login != 0) {
         // Only a device that answered and said no refused the login; a broken exchange is no answer.
-        if (login != -2)
+        switch (login) {
+        case ravelnet::LoginRefused:
+            m_openFailure = OpenFailure::LoginRefused;
+            break;
+        case ravelnet::LoginNotActivated:
+            m_openFailure = OpenFailure::NotActivated;
+            break;
+        case ravelnet::LoginNoPassword:
+            m_openFailure = OpenFailure::NoPassword;
+            break;
+        default:
             m_openFailure = OpenFailure::NoAnswer;
+            break;
+        }
         return failedToOpen(ip);
     }
+    m_loginState = m_control.LastLoginState();
+    login::warnIfUniversal(ip, m_loginState);
     // Without both blocks a form would hold zeros, and writing it back would send them to the device.
     m_openFailure = OpenFailure::ReadFailed;
     if (m_control.SendAndRecvProtocolPacket(kReadNetwork, nullptr, 0, m_network.bytes.data(),
                                             NetworkConfigBlock::kSize) <= 0 ||
-        m_control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, m_information.bytes.data(),
-                                            DeviceInfoBlock::kSize) <= 0) {
+        m_control.ReadDeviceInformation(m_information.bytes.data(), nullptr) <= 0) {
         m_control.CleanConnect();
         return failedToOpen(ip);
     }
@@ -71,7 +83,11 @@ QString DeviceSession::describe(OpenFailure failure)
     case OpenFailure::NoAnswer:
         return QStringLiteral("no answer");
     case OpenFailure::LoginRefused:
-        return QStringLiteral("login refused");
+        return login::describeFailure(ravelnet::LoginRefused);
+    case OpenFailure::NotActivated:
+        return login::describeFailure(ravelnet::LoginNotActivated);
+    case OpenFailure::NoPassword:
+        return login::describeFailure(ravelnet::LoginNoPassword);
     case OpenFailure::ReadFailed:
         return QStringLiteral("settings could not be read");
     case OpenFailure::None:

@@ -59,9 +59,13 @@ public:
         None,
         NoAnswer,     // nothing accepted the connection
         LoginRefused, // the device answered and refused the login
+        NotActivated, // the device is inactive: it takes nothing before its activation
+        NoPassword,   // the device has its own password and none is known for it
         ReadFailed,   // logged in, but the settings could not be read
     };
     OpenFailure openFailure() const { return m_openFailure; }
+    // What the device said of its login when open() logged in.
+    ravelnet::LoginState loginState() const { return m_loginState; }
     // The cause in a few words, for the log and the command line.
     static QString describe(OpenFailure failure);
     void close();
@@ -97,6 +101,7 @@ private:
     ProtocolControl m_control;
     QString m_address;
     OpenFailure m_openFailure = OpenFailure::None;
+    ravelnet::LoginState m_loginState = ravelnet::LoginState::Unknown;
     NetworkConfigBlock m_network;
     DeviceInfoBlock m_information;
     AccountBlock m_account;

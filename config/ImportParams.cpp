@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "DeviceLock.h"
+#include "LoginWords.h"
 #include "ProtocolControl.h"
 
 namespace {
@@ -19,14 +20,16 @@ void ImportParams::run()
     qDebug().noquote() << QStringLiteral("index:%1  enter update").arg(m_index);
     ProtocolControl control;
     int state = -1;
+    int login = 0;
     DeviceLock lock(m_ip, QStringLiteral("importing parameters"));
     if (!lock.tryLock()) {
         m_detail = QStringLiteral("busy: %1").arg(lock.holder());
     } else if (control.ConnectRemoteServer(m_ip.toLatin1().constData(), 6087) != 0) {
         m_detail = QStringLiteral("no answer on the control port");
-    } else if (control.LoginRemoteServer("admin", "52730419") != 0) {
-        m_detail = QStringLiteral("login refused");
+    } else if ((login = control.LoginDevice()) != 0) {
+        m_detail = login::describeFailure(login);
     } else {
+        login::warnIfUniversal(m_ip, control.LastLoginState());
         const QByteArray text = m_parameters.toLocal8Bit();
         qDebug().noquote() << "parameters:" << m_parameters << "as sent:" << QString::fromLocal8Bit(text);
         const int result =

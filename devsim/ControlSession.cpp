@@ -17,12 +17,17 @@ constexpr quint8 kStatusOk = 1;
 constexpr quint8 kStatusLoginRequired = 2;
 constexpr quint8 kStatusUnknownCommand = 3;
 constexpr quint8 kStatusBadPayload = 4;
+constexpr quint8 kStatusNotActivated = 5;
+// A challenge's nonce answers one response, within this.
+constexpr int kChallengeLifeMs = 10000;
 
 constexpr quint8 kLastBlock = 8;
 
 enum Command : quint8
 {
     Login = 0x01,
+    LoginChallenge = 0x02,
+    LoginResponse = 0x03,
     SetAccount = 0x48,
     GetInfo = 0x49,
     SetSerial = 0x4A,
@@ -115,14 +120,25 @@ void ControlSession::handle(quint8 command, quint32 arg0, quint32 arg1, const QB
     if (DeviceFaults::matches(faults.silent, command) ||
         (command == GetInfo && faults.quietWhileFlashing && m_device->isFlashing()))
         return;
+    LoginGuard &guard = m_device->login();
+    if (guard.state() == LoginGuard::Inactive && command != GetInfo) {
+        answer(command, kStatusNotActivated);
+        return;
+    }
     if (command == Login) {
         const bool right = payload.size() == 64 && textField(payload.left(32)) == kUser &&
-                           textField(payload.mid(32)) == kPassword && !faults.refuseLogin;
+                           textField(payload.mid(32)) == kPassword && guard.acceptsUniversal() &&
+                           !faults.refuseLogin;
         m_loggedIn = right;
         answer(command, right ? kStatusOk : kStatusRefused);
         return;
     }
-    if (command != GetInfo && command != BackupRead && !m_loggedIn) {
+    if ((command == LoginChallenge || command == LoginResponse) && guard.reportsState()) {
+        handleChallengeLogin(command, payload);
+        return;
+    }
+    const bool backupNeedsLogin = guard.state() == LoginGuard::Own;
+    if (command != GetInfo && (command != BackupRead || backupNeedsLogin) && !m_loggedIn) {
         answer(command, kStatusLoginRequired);
         return;
     }
@@ -140,7 +156,8 @@ void ControlSession::handle(quint8 command, quint32 arg0, quint32 arg1, const QB
 
     switch (command) {
     case GetInfo:
-        answer(command, kStatusOk, m_device->infoBlock());
+        answer(command, kStatusOk,
+               guard.reportsState() ? m_device->infoBlock() + guard.informationByte() : m_device->infoBlock());
         break;
     case GetNetwork:
         answer(command, kStatusOk, m_device->networkBlock());
@@ -215,6 +232,32 @@ void ControlSession::handle(quint8 command, quint32 arg0, quint32 arg1, const QB
         answer(command, kStatusUnknownCommand);
         break;
     }
+}
+
+void ControlSession::handleChallengeLogin(quint8 command, const QByteArray &payload)
+{
+    if (command == LoginChallenge) {
+        if (payload.size() != 32) {
+            answer(command, kStatusBadPayload);
+            return;
+        }
+        m_challenge = LoginGuard::freshNonce();
+        m_challengeAge.start();
+        answer(command, kStatusOk, m_challenge);
+        return;
+    }
+    // The nonce is spent by any response, right or wrong.
+    const QByteArray nonce = m_challengeAge.isValid() && m_challengeAge.elapsed() < kChallengeLifeMs
+                                 ? m_challenge
+                                 : QByteArray();
+    m_challenge.clear();
+    m_challengeAge.invalidate();
+    const bool right = payload.size() == 64 && textField(payload.left(32)) == kUser && !nonce.isEmpty() &&
+                       m_device->login().checkDigest(nonce, payload.left(32), payload.mid(32)) &&
+                       !m_device->config().faults.refuseLogin;
+    m_loggedIn = right;
+    m_device->log(QStringLiteral("challenge login %1").arg(right ? "accepted" : "refused"));
+    answer(command, right ? kStatusOk : kStatusRefused);
 }
 
 void ControlSession::handleUploadData(quint32 flags, quint32 crc, const QByteArray &payload)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -21,6 +22,7 @@ public:
 private:
     void readFrames();
     void handle(quint8 command, quint32 arg0, quint32 arg1, const QByteArray &payload);
+    void handleChallengeLogin(quint8 command, const QByteArray &payload);
     void handleUploadData(quint32 flags, quint32 crc, const QByteArray &payload);
     void answer(quint8 command, quint8 status, const QByteArray &payload = QByteArray(), quint8 flag = 0);
     void send(const QByteArray &bytes, bool closeAfter);
@@ -31,6 +33,8 @@ private:
     QTcpSocket *m_socket;
     QByteArray m_input;
     bool m_loggedIn = false;
+    QByteArray m_challenge;
+    QElapsedTimer m_challengeAge;
     bool m_closing = false;
 
     // Firmware upload in progress.

@@ -91,6 +91,8 @@ void apply(const QJsonObject &o, DeviceConfig &c)
     c.onvifPort = o.value("onvifPort").toInt(c.onvifPort);
     c.rebootMs = o.value("rebootMs").toInt(c.rebootMs);
     c.moves = o.value("moves").toBool(c.moves);
+    c.login = o.value("login").toString(c.login);
+    c.password = o.value("password").toString(c.password);
     c.searchDelayMs = o.value("searchDelayMs").toInt(c.searchDelayMs);
     if (o.contains("discovery")) {
         const QStringList methods = o.value("discovery").toVariant().toStringList();

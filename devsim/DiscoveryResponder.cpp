@@ -29,7 +29,7 @@ constexpr quint16 kPrivatePort = 8010;
 const QHostAddress kProbeGroup(QStringLiteral("239.255.255.250"));
 constexpr quint16 kProbePort = 3702;
 constexpr int kMaxRequest = 8192;
-constexpr int kMaxValue = 128;
+constexpr int kMaxValue = 256;
 
 // Value after key up to the line's end, bounded, or empty when the key is absent.
 QByteArray headerValue(const QByteArray &text, const QByteArray &key)
@@ -168,10 +168,10 @@ QByteArray DiscoveryResponder::privateAnswer(const SimDevice &device, const QByt
                        "MAC=%6\r\n"
                        "Platform-Message=%7\r\n"
                        "SYS_VER=%8\r\n"
-                       "Device-Name=%9\r\n"
-                       "Content-Length:0\r\n")
+                       "Device-Name=%9\r\n")
             .arg(QString::fromLatin1(cseq), QString::fromLatin1(clientId), c.address.toString(), c.mask.toString(),
-                 c.gateway.toString(), twinMac(c.mac, twin), c.platform, device.firmware(), device.name());
+                 c.gateway.toString(), twinMac(c.mac, twin), c.platform, device.firmware(), device.name()) +
+        QString::fromLatin1(device.login(twin).searchLines()) + QStringLiteral("Content-Length:0\r\n");
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     return gbk ? gbk->fromUnicode(text) : text.toUtf8();
 }
@@ -205,13 +205,16 @@ QByteArray DiscoveryResponder::probeMatch(const SimDevice &device, const QByteAr
         "<d:Types>dn:NetworkVideoTransmitter tds:Device</d:Types>"
         "<d:Scopes>onvif://www.onvif.org/type/video_encoder onvif://www.onvif.org/Profile/Streaming "
         "onvif://www.onvif.org/name/%5 onvif://www.onvif.org/hardware/%6 "
-        "onvif://www.onvif.org/location/country/lab</d:Scopes>"
+        "onvif://www.onvif.org/location/country/lab%8</d:Scopes>"
         "<d:XAddrs>http://%7/onvif/device_service</d:XAddrs>"
         "<d:MetadataVersion>1</d:MetadataVersion>"
         "</d:ProbeMatch></d:ProbeMatches></SOAP-ENV:Body></SOAP-ENV:Envelope>");
     return xml
         .arg(endpointUuid(device), QString::number(messageNumber), QString::fromUtf8(xmlEscaped(relatesTo)),
-             QString::number(messageNumber), scopeName, scopeHardware, host)
+             QString::number(messageNumber), scopeName, scopeHardware, host,
+             device.login().reportsState()
+                 ? QStringLiteral(" onvif://www.onvif.org/extension/login/") + device.login().stateName()
+                 : QString())
         .toUtf8();
 }
 
@@ -258,12 +261,42 @@ QList<QByteArray> DiscoveryResponder::hostileProbeMatches(const SimDevice &devic
     return {longHost, https, otherPrefix, noEnd, binary, good.left(good.indexOf("<d:XAddrs>") + 14)};
 }
 
+void DiscoveryResponder::activate(const QByteArray &text)
+{
+    const QByteArray mac = headerValue(text, "MAC=").trimmed().toLower();
+    for (SimDevice *device : qAsConst(m_devices)) {
+        if (!device->isUp())
+            continue;
+        for (int twin = 0; twin < device->identities(); ++twin) {
+            if (twinMac(device->config().mac, twin).toLatin1().toLower() != mac)
+                continue;
+            const QByteArray result =
+                device->login(twin).activate(headerValue(text, "Client-Key="), headerValue(text, "Activation-Nonce="),
+                                             headerValue(text, "Secret="));
+            device->log(QStringLiteral("activation of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
+            device->loginChanged();
+            const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
+                                      "\r\nClient-ID:" + headerValue(text, "Client-ID:") + "\r\nMAC=" +
+                                      twinMac(device->config().mac, twin).toLatin1() + "\r\nActivation=" + result +
+                                      "\r\nContent-Length:0\r\n";
+            later(*device, [this, device, answer]() {
+                sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, complement(answer));
+            });
+            return;
+        }
+    }
+}
+
 void DiscoveryResponder::readPrivate()
 {
     while (m_private.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_private.receiveDatagram(kMaxRequest);
         record("private", datagram);
         const QByteArray text = complement(datagram.data());
+        if (text.startsWith("ACTIVATE * IMAGE+/1.0\r\n")) {
+            activate(text);
+            continue;
+        }
         if (!text.startsWith("SEARCH * IMAGE+/1.0\r\n"))
             continue;
         const QByteArray cseq = headerValue(text, "CSeq:");

@@ -37,6 +37,8 @@ private:
     // Runs send now, or after the device's search delay.
     void later(const SimDevice &device, std::function<void()> send);
     void readPrivate();
+    // An activation request: the device (or twin) with its MAC handles it and answers to the group.
+    void activate(const QByteArray &text);
     void readProbes();
     bool bindAndJoin(QUdpSocket &socket, quint16 port, const QHostAddress &group, QString *error);
     void record(const char *kind, const QNetworkDatagram &datagram);

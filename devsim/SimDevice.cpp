@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
@@ -52,6 +53,8 @@ SimDevice::SimDevice(const DeviceConfig &config, const QString &stateDir, QObjec
     m_statePath = base + QStringLiteral(".state.json");
     m_log.setFileName(base + QStringLiteral(".log"));
 
+    for (int i = 0; i <= config.twins; ++i)
+        m_logins.append(LoginGuard(config.login, config.password));
     m_name = config.name;
     m_serial = config.serial;
     m_firmware = config.firmware;
@@ -221,6 +224,7 @@ void SimDevice::factoryReset()
     m_mode = m_config.mode;
     m_account.clear();
     m_password.clear();
+    m_logins.first().reset();
     ++m_factoryResets;
     writeState();
 }
@@ -331,6 +335,12 @@ void SimDevice::writeState()
     o["lastUpgradeCrc"] = double(m_lastUpgradeCrc);
     o["factoryResets"] = m_factoryResets;
     o["reboots"] = m_reboots;
+    // The login of the device and of each twin, by MAC (never the password itself).
+    QJsonArray logins;
+    for (int i = 0; i < m_logins.size(); ++i)
+        logins.append(QJsonObject{{"state", m_logins.at(i).stateName()}, {"activations", m_logins.at(i).activations()}});
+    o["login"] = m_logins.first().stateName();
+    o["logins"] = logins;
     // Written whole and renamed into place, so a reader never sees half a file.
     QSaveFile file(m_statePath);
     if (file.open(QIODevice::WriteOnly)) {

@@ -6,6 +6,7 @@
 
 #include "DeviceConfig.h"
 #include "FirmwareImage.h"
+#include "LoginGuard.h"
 
 class ControlSession;
 
@@ -36,6 +37,12 @@ public:
     bool setParams(const QByteArray &text);
     QByteArray params() const { return m_params; }
     void factoryReset();
+    // The login of the device (0) or of the twin-th device sharing its address.
+    LoginGuard &login(int twin = 0) { return m_logins[twin]; }
+    const LoginGuard &login(int twin = 0) const { return m_logins.at(twin); }
+    int identities() const { return m_logins.size(); }
+    // An activation changed a login: recorded in the state file.
+    void loginChanged() { writeState(); }
 
     // An uploaded image passed its check: the device installs it and reboots.
     void installImage(qint64 size, quint32 crc, const QByteArray &head);
@@ -71,6 +78,7 @@ private:
     QByteArray m_params;
     QString m_account;
     QString m_password;
+    QVector<LoginGuard> m_logins;
     int m_upgrades = 0;
     qint64 m_lastUpgradeSize = 0;
     quint32 m_lastUpgradeCrc = 0;

@@ -4,12 +4,12 @@
 
 #include "DeviceRecord.h"
 #include "DeviceText.h"
+#include "LoginWords.h"
 #include "ProtocolControl.h"
 
 namespace {
 constexpr int kInfoBlockSize = 112;
 constexpr int kControlPort = 6087;
-constexpr unsigned char kReadInformation = 0x49;
 constexpr int kQueryConnectMs = 1000;
 
 QByteArray probe(const char *prefix, const char *ns, const char *messageId, const char *types)
@@ -136,9 +136,14 @@ QString OnvifTool::queryDevice(ProtocolControl &control, const QString &ip)
     QString record;
     if (control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) == 0) {
         char block[kInfoBlockSize] = {};
-        if (control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, block, kInfoBlockSize) > 0) {
+        ravelnet::LoginState state = ravelnet::LoginState::Unknown;
+        if (control.ReadDeviceInformation(block, &state) > 0) {
             const QByteArray name(block, int(qstrnlen(block, kInfoBlockSize)));
             record = makeDeviceRecordText(ip, decodeDeviceText(name));
+            // The login state travels in the record as the private search's answers carry it.
+            const QString loginName = login::stateName(state);
+            if (!loginName.isEmpty())
+                record += QStringLiteral("\n Login=") + loginName;
         }
     }
     control.CleanConnect();

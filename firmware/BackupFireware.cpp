@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "BaseProtocol.h"
+#include "LoginWords.h"
 
 namespace {
 constexpr quint8 kBackupRead = 0xC4;
@@ -18,6 +19,8 @@ const char *reason(BackupFireware::Outcome outcome)
         return "complete";
     case BackupFireware::DeviceFailed:
         return "the device's answer failed";
+    case BackupFireware::LoginFailed:
+        return "login refused";
     case BackupFireware::CannotOpenFile:
         return "the file cannot be opened";
     case BackupFireware::WriteFailed:
@@ -80,7 +83,18 @@ BackupFireware::Outcome BackupFireware::receiveFile(QString address, QString des
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return finish(CannotOpenFile, "open file error");
     }
-    int result = m_protocol->connectServer(address, kControlPort) ? m_protocol->sendCommand(kBackupRead) : -1;
+    if (!m_protocol->connectServer(address, kControlPort)) {
+        file.close();
+        return finish(m_stopped ? Stopped : DeviceFailed, "recve file error");
+    }
+    const int login = m_protocol->login(address);
+    if (login != 0) {
+        qDebug().noquote() << QStringLiteral("backup of %1: %2").arg(address, login::describeFailure(login));
+        m_loginResult = login;
+        file.close();
+        return finish(login == ravelnet::LoginBroken ? DeviceFailed : LoginFailed, "recve file error");
+    }
+    int result = m_protocol->sendCommand(kBackupRead);
     while (result == 1) {
         const QByteArray answer = m_protocol->lastResponse();
         const quint8 flag = quint8(answer.at(kFlagOffset));

@@ -21,6 +21,7 @@ public:
         Running,
         Complete,       // the device sent its last block; the file holds the whole image
         DeviceFailed,   // no answer, a broken or refused answer, or a closed connection
+        LoginFailed,    // the device needs a login it refused (or is not activated): loginResult() says which
         CannotOpenFile, // nothing was asked of the device
         WriteFailed,    // the disk refused a block (full, removed, read-only)
         TooLarge,       // the device sent more than kMaxImageBytes without a last block
@@ -32,6 +33,8 @@ public:
     // Read after the thread has finished.
     Outcome outcome() const { return m_outcome.load(std::memory_order_acquire); }
     qint64 bytesWritten() const { return m_written.load(); }
+    // With LoginFailed: ProtocolControl::LoginDevice's result.
+    int loginResult() const { return m_loginResult.load(); }
 
     // No firmware image comes near 1 GiB (they are tens of MB); a device that keeps sending past it without a
     // last block is broken, and the disk is not filled for it. Settable for tests.
@@ -55,5 +58,6 @@ private:
     BaseProtocol *m_protocol = nullptr;
     std::atomic<bool> m_stopped{false};
     std::atomic<Outcome> m_outcome{Running};
+    std::atomic<int> m_loginResult{0};
     std::atomic<qint64> m_written{0};
 };

@@ -50,30 +50,52 @@ bool BaseProtocol::readAtLeast(QByteArray &buffer, int size, tcp::Clock::time_po
 
 int BaseProtocol::sendCommand(quint8 command)
 {
-    if (m_socket == tcp::kNoSocket || tcp::aborted(m_flag))
-        return -1;
+    return transact(command, QByteArray()) && m_lastAnswer.at(kStatusOffset) == 1 ? 1 : -1;
+}
+
+int BaseProtocol::login(const QString &address)
+{
+    const ravelnet::Exchange exchange = [this](uint8_t command, const std::vector<uint8_t> &payload,
+                                               uint8_t *status, std::vector<uint8_t> *answer) {
+        if (!transact(command, QByteArray(reinterpret_cast<const char *>(payload.data()), int(payload.size()))))
+            return -3;
+        *status = quint8(m_lastAnswer.at(kStatusOffset));
+        answer->assign(m_lastAnswer.constBegin() + kHeaderSize, m_lastAnswer.constEnd());
+        return 0;
+    };
+    ravelnet::LoginState state = ravelnet::LoginState::Unknown;
+    const int result = ravelnet::loginAsDeviceAsks(exchange, address.toStdString(), false, &state);
+    m_lastAnswer.clear();
+    return result;
+}
+
+bool BaseProtocol::transact(quint8 command, const QByteArray &payload)
+{
+    m_lastAnswer.clear();
+    if (m_socket == tcp::kNoSocket || tcp::aborted(m_flag) || payload.size() > kMaxPayload)
+        return false;
     m_request.fill('\0');
     m_request[0] = kMarker;
     m_request[1] = char(command);
-    qToLittleEndian<quint32>(kRequestSize, m_request.data() + 2);
-    if (tcp::sendAll(m_socket, m_request.constData(), kRequestSize, nullptr, 0, kWaitMs, m_flag) != tcp::Io::Ok)
-        return -1;
+    qToLittleEndian<quint32>(quint32(kRequestSize + payload.size()), m_request.data() + 2);
+    if (tcp::sendAll(m_socket, m_request.constData(), kRequestSize, payload.constData(), size_t(payload.size()),
+                     kWaitMs, m_flag) != tcp::Io::Ok)
+        return false;
 
     // A header may arrive in pieces like any other bytes of the stream; only one that never completes fails.
     const tcp::Clock::time_point deadline = tcp::deadlineAfter(kWaitMs);
     QByteArray answer;
     if (!readAtLeast(answer, 2, deadline) || answer.at(0) != kMarker || answer.at(1) != char(command))
-        return -1;
-    m_lastAnswer.clear();
-    if (!readAtLeast(answer, kHeaderSize, deadline) || answer.at(kStatusOffset) != 1)
-        return -1;
+        return false;
+    if (!readAtLeast(answer, kHeaderSize, deadline))
+        return false;
 
     const int length = qFromLittleEndian<qint16>(answer.constData() + kLengthOffset);
     if (length < 0)
-        return -1;
+        return false;
     // Bytes beyond the payload that came with it are a broken answer, not the start of the next one.
     if (!readAtLeast(answer, kHeaderSize + length, deadline) || answer.size() != kHeaderSize + length)
-        return -1;
+        return false;
     m_lastAnswer = answer;
-    return 1;
+    return true;
 }

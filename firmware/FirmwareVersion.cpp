@@ -3,7 +3,6 @@
 #include "ProtocolControl.h"
 
 namespace {
-constexpr unsigned char kReadInformation = 0x49;
 constexpr int kInfoBlockSize = 112;
 constexpr int kFirmwareOffset = 96;
 constexpr int kFirmwareSize = 16;
@@ -13,7 +12,7 @@ constexpr int kControlPort = 6087;
 QString readFirmwareVersion(ProtocolControl &control)
 {
     char block[kInfoBlockSize] = {};
-    if (control.SendAndRecvProtocolPacket(kReadInformation, nullptr, 0, block, kInfoBlockSize) <= 0)
+    if (control.ReadDeviceInformation(block, nullptr) <= 0)
         return QString();
     const char *field = block + kFirmwareOffset;
     return QString::fromUtf8(field, int(qstrnlen(field, kFirmwareSize)));

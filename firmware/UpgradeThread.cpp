@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "DeviceLock.h"
+#include "LoginWords.h"
 #include "DevicePing.h"
 #include "FirmwareVersion.h"
 #include "ProtocolControl.h"
@@ -146,8 +147,10 @@ int UpgradeThread::upgrade(ProtocolControl &control)
         return conclude(-1, QStringLiteral("busy: %1").arg(lock.holder()));
     if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0)
         return failed(QStringLiteral("no answer on the control port"));
-    if (control.LoginRemoteServer("admin", "52730419") != 0)
-        return failed(QStringLiteral("login refused"));
+    const int login = control.LoginDevice();
+    if (login != 0)
+        return failed(login::describeFailure(login));
+    login::warnIfUniversal(m_address, control.LastLoginState());
 
     // What the device runs now, so its return can be told from a device that never rebooted.
     m_versionBefore = readFirmwareVersion(control);

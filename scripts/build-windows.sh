@@ -52,8 +52,13 @@ if [ ! -f "$qt/lib/cmake/Qt5/Qt5Config.cmake" ]; then
     fi
 fi
 
+# libsodium for MinGW, from Debian's source, built once into the cache.
+deps=$cache/mingw-deps
+"$root/scripts/build-windows-deps.sh" "$deps"
+
 build=${VANTARI_WIN_BUILD:-build-win}
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_PREFIX_PATH="$qt" \
+    -DSODIUM_INCLUDE_DIR="$deps/include" -DSODIUM_LIBRARY="$deps/lib/libsodium.a" \
     -DCMAKE_BUILD_TYPE=Release -DVANTARI_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 [ $zip_it -eq 1 ] || exit 0

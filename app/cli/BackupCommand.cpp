@@ -8,6 +8,7 @@
 #include "CommandParser.h"
 #include "Commands.h"
 #include "Interrupt.h"
+#include "LoginWords.h"
 #include "ParameterFile.h"
 
 namespace cli {
@@ -15,9 +16,11 @@ namespace cli {
 namespace {
 constexpr int kPlainLineEveryMs = 1000;
 
-QString whyItEnded(BackupFireware::Outcome outcome)
+QString whyItEnded(const BackupFireware &backup)
 {
-    switch (outcome) {
+    switch (backup.outcome()) {
+    case BackupFireware::LoginFailed:
+        return login::describeFailure(backup.loginResult());
     case BackupFireware::DeviceFailed:
         return tr("the device did not send its image (no answer, a broken or refused answer, or a closed "
                   "connection)");
@@ -100,7 +103,7 @@ int backupCommand(const QStringList &arguments, Io &io)
     // What arrived is not an image: nothing is left that could pass for one.
     QFile::remove(partial);
     const QString why =
-        outcome == BackupFireware::Complete ? tr("%1 cannot be replaced").arg(path) : whyItEnded(outcome);
+        outcome == BackupFireware::Complete ? tr("%1 cannot be replaced").arg(path) : whyItEnded(backup);
     io.err << tr("Backup failed after %1 bytes: %2. Nothing was saved as %3.").arg(backup.bytesWritten()).arg(why, path)
            << Qt::endl;
     return SomeFailed;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "DeviceLogin.h"
+
 // Client of a device's control port (TCP 6087). Every call blocks until done; an instance belongs to the thread
 // that uses it, and separate instances may be used from different threads at the same time.
 // The wire protocol is described in docs/device-protocol.md.
@@ -26,6 +28,18 @@ public:
     // Logs in on the open connection. 0 logged in; -1 not connected or over-long texts;
     // -2 refused by the device; -3 the exchange failed (the connection is then closed).
     int LoginRemoteServer(const char *user, const char *password);
+
+    // Logs in the way the device asks (DeviceLogin.h): reads its login state (0x49) first, then the universal
+    // password (0x01) for a device still on it, the challenge login (0x02, 0x03) with passwordFor(host) for one
+    // with its own. 0 logged in (or, with universalNeedsLogin false, a device on the universal password left as it
+    // is); -1 not connected; -2 refused; -3 the exchange failed (the connection is then closed); -4 not
+    // activated; -6 the device has its own password and none is known. LastLoginState() says what it reported.
+    int LoginDevice(bool universalNeedsLogin = true);
+    ravelnet::LoginState LastLoginState() const;
+
+    // Reads the information block (0x49): its 112 bytes into block and the device's login state into *state
+    // (nullptr when not wanted). A result of SendAndRecvProtocolPacket; -7 when the block is shorter.
+    int ReadDeviceInformation(void *block, ravelnet::LoginState *state);
 
     // Sends one command and reads its answer.
     //   payload, payloadLength: the command's data (nullptr and 0 for none; at most 32767 bytes).

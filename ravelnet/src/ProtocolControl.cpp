@@ -20,6 +20,8 @@ struct ProtocolControl::Connection
     tcp::AbortFlag *flag = &ownFlag;
     std::string localAddress = tcp::sourceAddress();
     int connectTimeoutMs = wire::kConnectTimeoutMs;
+    std::string host;
+    LoginState loginState = LoginState::Unknown;
     UploadProgress progress;
 
     struct Answer
@@ -96,6 +98,8 @@ int ProtocolControl::ConnectRemoteServer(const char *host, int port)
 {
     connection->close();
     replyStatus = 0;
+    connection->host = host ? host : "";
+    connection->loginState = LoginState::Unknown;
     return tcp::connectWithTimeout(host, port, connection->connectTimeoutMs, &connection->fd, connection->flag,
                                    connection->localAddress.c_str());
 }
@@ -114,6 +118,46 @@ int ProtocolControl::LoginRemoteServer(const char *user, const char *password)
     if (result < 0)
         return -3;
     return replyStatus == wire::kStatusAccepted ? 0 : -2;
+}
+
+int ProtocolControl::LoginDevice(bool universalNeedsLogin)
+{
+    if (connection->fd == tcp::kNoSocket)
+        return -1;
+    const Exchange exchange = [this](uint8_t command, const std::vector<uint8_t> &payload, uint8_t *status,
+                                     std::vector<uint8_t> *answer) {
+        std::vector<uint8_t> reply(size_t(wire::kMaxVariableText) + 1);
+        const int received = SendAndRecvProtocolPacket(command, payload.data(), int(payload.size()), reply.data(),
+                                                       -1);
+        *status = replyStatus;
+        answer->clear();
+        if (received > 0)
+            answer->assign(reply.begin(), reply.begin() + (received - int(wire::kAnswerHeaderSize)));
+        // A refusal is an answer: the login judges it by its status.
+        return received > 0 || received == -6 ? 0 : received;
+    };
+    return loginAsDeviceAsks(exchange, connection->host, universalNeedsLogin, &connection->loginState);
+}
+
+LoginState ProtocolControl::LastLoginState() const
+{
+    return connection->loginState;
+}
+
+int ProtocolControl::ReadDeviceInformation(void *block, LoginState *state)
+{
+    uint8_t reply[wire::kMaxVariableText + 1];
+    const int received = SendAndRecvProtocolPacket(wire::kCommandInformation, nullptr, 0, reply, -1);
+    if (received < 0)
+        return received;
+    const size_t length = size_t(received) - wire::kAnswerHeaderSize;
+    if (length < wire::kInformationBlockSize)
+        return -7;
+    std::memcpy(block, reply, wire::kInformationBlockSize);
+    connection->loginState = loginStateOf(reply, length);
+    if (state)
+        *state = connection->loginState;
+    return received;
 }
 
 int ProtocolControl::SendAndRecvProtocolPacket(unsigned char command, const void *payload, int payloadLength,

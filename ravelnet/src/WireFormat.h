@@ -20,6 +20,8 @@ constexpr uint8_t kStatusAccepted = 1;
 constexpr uint8_t kFlagLastBlock = 8;
 
 constexpr uint8_t kCommandLogin = 0x01;
+constexpr uint8_t kCommandInformation = 0x49;
+constexpr size_t kInformationBlockSize = 112;
 constexpr uint8_t kCommandUpgradeBegin = 0x60;
 constexpr uint8_t kCommandUpgradeData = 0x61;
 constexpr size_t kLoginFieldSize = 32;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include "DeviceLogin.h"
+
+// What a control login's result and a device's login state mean, in the words the log, the command line and the
+// window's messages use: one place, so every front end says the same.
+namespace login {
+// For a result of ProtocolControl::LoginDevice other than 0.
+QString describeFailure(int result);
+// The login state as the search lists and reports name it: "universal", "inactive", "own", "" when not known.
+QString stateName(ravelnet::LoginState state);
+ravelnet::LoginState stateFromName(const QString &name);
+// Logs the warning for a device still on the universal password; nothing for other states.
+void warnIfUniversal(const QString &ip, ravelnet::LoginState state);
+} // namespace login
