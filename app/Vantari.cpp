@@ -40,6 +40,7 @@ Vantari::Vantari(QWidget *parent) : QMainWindow(parent)
     searchUtils.fillAdapters(ui.IPSel);
     startSearchThread();
     configureTable();
+    configureDeviceMenu();
 
     translator = new QTranslator(this);
     qtTranslator = new QTranslator(this);
@@ -54,6 +55,11 @@ Vantari::~Vantari()
     // The coordinator is a member: its thread must be done with it before it is destroyed. A running search
     // ends at its next check instead of running its listening windows out.
     searchUtils.requestStop();
+    if (activationThread) {
+        activationStop = true;
+        activationThread->wait();
+        delete activationThread;
+    }
     searchThread->quit();
     searchThread->wait();
     delete searchThread;

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QQueue>
 
+#include "DeviceActivation.h"
 #include "SearchUtils.h"
 #include "ui_Vantari.h"
 
@@ -38,6 +39,10 @@ public slots:
     void languageChange(int language);
     // Before the application object exists: the window follows the screen's scaling as a whole.
     static void prepareScreenScaling();
+    // The table's menu: gives the inactive devices of the checked rows their own password (asked once, typed
+    // twice), or keeps the site's password.
+    void activateCheckedDevices();
+    void askSitePassword();
 
 private slots:
     void on_all_action_stateChanged(int state);
@@ -65,6 +70,10 @@ private:
     // Widens buttons whose text does not fit (see languageChange).
     void fitButtonTexts();
     void configureTable();
+    void configureDeviceMenu();
+    // The mark of a row (DeviceRow::login) from its record and the private answers from its address.
+    int loginMarkOf(const QString &ip, const QString &recordText) const;
+    void activationDone(const QList<DeviceActivator::Result> &results, const QByteArray &password);
     void startSearchThread();
     QMap<int, QString> collectSelectedDevices() const;
     void startUpgrade(int row, QString firmwarePath);
@@ -115,6 +124,8 @@ private:
     // The chosen files, shown again after a language change rewrites the form's texts.
     QString firmwarePath;
     QString backupPath;
+    QThread *activationThread = nullptr;
+    SearchStop activationStop{false};
 };
 
 // A critical box titled "error" with the text and one OK button.

@@ -6,6 +6,7 @@
 #include <QMovie>
 
 #include "DeviceModel.h"
+#include "LoginWords.h"
 #include "TcpLink.h"
 
 void Vantari::on_SearchBtn_clicked()
@@ -26,9 +27,13 @@ void Vantari::setTabelToShowList()
     // which cannot start while Search is disabled.
     searchResults = searchUtils.results();
     qDebug() << "search results:" << searchResults;
-    for (const QString &text : qAsConst(searchResults))
-        deviceModel->appendRow(DeviceRow{false, valueAfterKey(text, QStringLiteral("IP=")),
-                                         valueAfterKey(text, QStringLiteral("Platform-Message=")), -1});
+    for (const QString &text : qAsConst(searchResults)) {
+        DeviceRow row{false, valueAfterKey(text, QStringLiteral("IP=")),
+                      valueAfterKey(text, QStringLiteral("Platform-Message=")), -1};
+        row.login = loginMarkOf(row.ip, text);
+        login::warnIfUniversal(row.ip, ravelnet::LoginState(row.login));
+        deviceModel->appendRow(row);
+    }
     deviceModel->refresh();
     loadingMovie->stop();
     ui.loading->hide();

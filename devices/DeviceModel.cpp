@@ -1,13 +1,39 @@
 #include "DeviceModel.h"
 
 #include <QColor>
+#include <QPainter>
+#include <QImage>
 
 namespace {
 constexpr int kColumnCount = 4;
 constexpr int kCheckColumn = 0;
 constexpr int kIpColumn = 1;
 constexpr int kTypeColumn = 2;
+constexpr int kLoginUniversal = 0;
+constexpr int kLoginInactive = 1;
+
+// The marks of the IP cell: a round badge with a sign, drawn once (an image: it may outlive the application).
+QImage badge(const QColor &colour, const QString &sign)
+{
+    QImage pixmap(14, 14, QImage::Format_ARGB32_Premultiplied);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(0, 0, 14, 14);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, sign);
+    return pixmap;
+}
 } // namespace
+
+const QColor DeviceModel::kInactiveColour(40, 120, 220);
+const QColor DeviceModel::kUniversalColour(230, 150, 0);
 
 DeviceModel::DeviceModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -48,9 +74,24 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
         if (row.state == CheckByHand)
             return kCheckColour;
         return QVariant();
+    case Qt::DecorationRole:
+        if (index.column() == kIpColumn && row.login == kLoginInactive) {
+            static const QImage inactive = badge(kInactiveColour, QStringLiteral("+"));
+            return inactive;
+        }
+        if (index.column() == kIpColumn && row.login == kLoginUniversal) {
+            static const QImage universal = badge(kUniversalColour, QStringLiteral("!"));
+            return universal;
+        }
+        return QVariant();
     case Qt::ToolTipRole:
         if (row.state == CheckByHand)
             return tr("Upgraded, but not seen back after its reboot: check it by hand");
+        if (row.login == kLoginInactive)
+            return tr("Not activated: check it and choose \"Activate checked devices\" (right click) to give it "
+                      "its own password");
+        if (row.login == kLoginUniversal)
+            return tr("Still on the universal password: anyone on the network can log in to it");
         return QVariant();
     case StageRole:
         return row.stage;

@@ -38,6 +38,9 @@ public:
     static const QColor kSucceededColour;
     static const QColor kFailedColour;
     static const QColor kCheckColour;
+    // The marks of devices not activated yet and of devices still on the universal password.
+    static const QColor kInactiveColour;
+    static const QColor kUniversalColour;
 
     explicit DeviceModel(QObject *parent = nullptr);
 

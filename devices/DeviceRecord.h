@@ -43,4 +43,7 @@ struct DeviceRow
     // Where a running batch operation is on this device (DeviceModel::Stage) and, while sending, the share sent.
     int stage = 0;
     int percent = 0;
+    // What the device says of its control login (a ravelnet::LoginState): -1 not known, 0 still on the universal
+    // password, 1 not activated, 2 its own password.
+    int login = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "CliPasswords.h"
 #include "Interrupt.h"
 #include "LogOutput.h"
 
@@ -27,6 +28,9 @@ const Command kCommands[] = {
     {"upgrade", QT_TRANSLATE_NOOP("cli", "Upgrade devices' firmware and check that they rebooted into it."),
      upgradeCommand},
     {"backup", QT_TRANSLATE_NOOP("cli", "Save a device's firmware image to a file."), backupCommand},
+    {"activate", QT_TRANSLATE_NOOP("cli", "Give factory-new devices their own control password."), activateCommand},
+    {"password", QT_TRANSLATE_NOOP("cli", "Keep the site's control password in the system's credential store."),
+     passwordCommand},
 };
 
 void printHelp(QTextStream &stream)
@@ -58,9 +62,18 @@ int dispatch(const QStringList &arguments, Io &io)
         io.out << "vantari-cli " << VANTARI_VERSION << Qt::endl;
         return Succeeded;
     }
+    // Commands that log in to devices find the site's control password before they start.
+    static const QStringList kLogIn = {QStringLiteral("info"),   QStringLiteral("set"),
+                                       QStringLiteral("factory-reset"), QStringLiteral("export"),
+                                       QStringLiteral("import"), QStringLiteral("upgrade"),
+                                       QStringLiteral("backup")};
     for (const Command &command : kCommands) {
-        if (first == QLatin1String(command.name))
-            return command.run(arguments.mid(1), io);
+        if (first != QLatin1String(command.name))
+            continue;
+        if (kLogIn.contains(first) && !arguments.contains(QLatin1String("--help")) &&
+            !arguments.contains(QLatin1String("-h")))
+            prepareControlPasswords(io);
+        return command.run(arguments.mid(1), io);
     }
     io.err << tr("vantari-cli: unknown command '%1'").arg(first.left(64)) << '\n'
            << tr("Try 'vantari-cli --help'.") << Qt::endl;

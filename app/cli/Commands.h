@@ -19,5 +19,7 @@ int exportCommand(const QStringList &arguments, Io &io);
 int importCommand(const QStringList &arguments, Io &io);
 int upgradeCommand(const QStringList &arguments, Io &io);
 int backupCommand(const QStringList &arguments, Io &io);
+int activateCommand(const QStringList &arguments, Io &io);
+int passwordCommand(const QStringList &arguments, Io &io);
 
 } // namespace cli

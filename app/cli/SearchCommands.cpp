@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "DeviceRecord.h"
 #include "Interrupt.h"
+#include "LoginWords.h"
 #include "OutputTable.h"
 #include "SearchUtils.h"
 
@@ -22,9 +23,17 @@ struct FoundDevice
     QString ip;
     QString type;
     QString mac;
+    QString login;      // "universal", "inactive" or "own"
     bool listed = true; // in the window's list; false: an answer its merge drops
     int sharing = 1;    // devices answering from this address
 };
+
+// What a record says of the device's login; a device that says nothing is an older one, on the universal password.
+QString loginOf(const QString &text)
+{
+    const QString login = valueAfterKey(text, QStringLiteral("Login=")).trimmed();
+    return login::stateFromName(login) == ravelnet::LoginState::Unknown ? QStringLiteral("universal") : login;
+}
 
 // The window's list, and with all also every device whose private answer it drops, marked where devices share an
 // address.
@@ -47,6 +56,7 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
         device.ip = valueAfterKey(text, QStringLiteral("IP="));
         device.type = valueAfterKey(text, QStringLiteral("Platform-Message="));
         device.mac = valueAfterKey(text, QStringLiteral("MAC="));
+        device.login = loginOf(text);
         device.sharing = sharingAt(device.ip);
         // A listed device's MAC is known when exactly one device answered from its address.
         if (device.mac.isEmpty() && answersAt.value(device.ip) == 1)
@@ -67,6 +77,7 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
                 continue;
             device.type = valueAfterKey(answer, QStringLiteral("Platform-Message="));
             device.mac = valueAfterKey(answer, QStringLiteral("MAC="));
+            device.login = loginOf(answer);
             device.listed = false;
             device.sharing = sharingAt(device.ip);
             devices.append(device);
@@ -79,7 +90,7 @@ Table searchTable(const QList<FoundDevice> &devices, bool all)
 {
     Table table;
     table.headers = all ? QStringList{QStringLiteral("ip"), QStringLiteral("type"), QStringLiteral("mac"),
-                                      QStringLiteral("source"), QStringLiteral("shared")}
+                                      QStringLiteral("source"), QStringLiteral("shared"), QStringLiteral("login")}
                         : QStringList{QStringLiteral("ip"), QStringLiteral("type")};
     for (const FoundDevice &device : devices) {
         if (!all) {
@@ -88,7 +99,7 @@ Table searchTable(const QList<FoundDevice> &devices, bool all)
         }
         table.rows.append({device.ip, device.type, device.mac,
                            device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"),
-                           device.sharing > 1 ? QString::number(device.sharing) : QString()});
+                           device.sharing > 1 ? QString::number(device.sharing) : QString(), device.login});
     }
     return table;
 }
@@ -103,6 +114,7 @@ QJsonDocument searchJson(const QString &adapter, const QList<FoundDevice> &devic
             entry.insert(QStringLiteral("source"),
                          device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"));
             entry.insert(QStringLiteral("shared"), device.sharing);
+            entry.insert(QStringLiteral("login"), device.login);
         }
         list.append(entry);
     }
@@ -190,6 +202,20 @@ int searchCommand(const QStringList &arguments, Io &io)
                << QCoreApplication::translate("cli", "%n address(es) answered by several devices: see --all.", nullptr,
                                               shared);
     io.err << Qt::endl;
+    int inactive = 0;
+    for (const FoundDevice &device : devices) {
+        if (device.login == QLatin1String("universal"))
+            io.err << tr("warning: %1 still uses the universal password: anyone on the network can log in to it")
+                          .arg(device.mac.isEmpty() ? device.ip : device.ip + QLatin1Char(' ') + device.mac)
+                   << Qt::endl;
+        inactive += device.login == QLatin1String("inactive") ? 1 : 0;
+    }
+    if (inactive > 0)
+        io.err << QCoreApplication::translate("cli",
+                                              "%n device(s) not activated: give them a password with 'vantari-cli "
+                                              "activate' (see --all for their MACs).",
+                                              nullptr, inactive)
+               << Qt::endl;
     for (const QString &line : report.explain())
         io.err << line << Qt::endl;
     // A search that could not listen proves nothing about the network: that is a failure, not an empty site.

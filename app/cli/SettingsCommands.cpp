@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AddressInUse.h"
+#include "CliPasswords.h"
 #include "CommandParser.h"
 #include "Commands.h"
 #include "DeviceRecord.h"
@@ -162,8 +163,9 @@ int setCommand(const QStringList &arguments, Io &io)
         {QStringLiteral("serial"), tr("Serial number (at most 16 bytes in UTF-8)."), QStringLiteral("text")});
     parser.addOption({QStringLiteral("account"), tr("Account for the device's services (with --password)."),
                       QStringLiteral("name")});
-    parser.addOption(
-        {QStringLiteral("password"), tr("Password of that account (with --account)."), QStringLiteral("text")});
+    parser.addOption({QStringLiteral("password"),
+                      tr("Give that account a new password (with --account): read from $VANTARI_ACCOUNT_PASSWORD, "
+                         "else typed without echo, else one line of standard input; never from the command line.")});
     parser.addAdapterOption();
     int status = parser.parse(arguments, io, 1, 1);
     QString adapter;
@@ -190,13 +192,23 @@ int setCommand(const QStringList &arguments, Io &io)
     if (options.isSet(QStringLiteral("mode")) && mode != QLatin1String("dhcp") && mode != QLatin1String("manual"))
         return parser.usageError(io, tr("--mode: '%1' is neither dhcp nor manual").arg(mode.left(64)));
     if (options.isSet(QStringLiteral("account")) != options.isSet(QStringLiteral("password")) ||
-        (options.isSet(QStringLiteral("account")) &&
-         (options.value(QStringLiteral("account")).isEmpty() || options.value(QStringLiteral("password")).isEmpty())))
-        return parser.usageError(io, tr("--account and --password go together, neither empty"));
+        (options.isSet(QStringLiteral("account")) && options.value(QStringLiteral("account")).isEmpty()))
+        return parser.usageError(io, tr("--account and --password go together, the account not empty"));
+    QString accountPassword;
+    if (options.isSet(QStringLiteral("password"))) {
+        accountPassword = qEnvironmentVariable("VANTARI_ACCOUNT_PASSWORD");
+        if (accountPassword.isEmpty())
+            accountPassword = readSecret(io, tr("New password of account %1: ").arg(options.value("account")));
+        if (accountPassword.isEmpty())
+            return parser.usageError(io, tr("--password: no password given"));
+    }
+    auto typedValue = [&](const QString &name) {
+        return name == QLatin1String("password") ? accountPassword : options.value(name);
+    };
 
     // What is wrong in a typed value alone is refused before the device is even asked.
     for (const QString &name : settable) {
-        const settingsrules::Problem typed = settingsrules::checkTyped(name, options.value(name));
+        const settingsrules::Problem typed = settingsrules::checkTyped(name, typedValue(name));
         if (options.isSet(name) && typed != settingsrules::Problem::None)
             return parser.usageError(io, settingsrules::describe(typed));
     }
@@ -217,7 +229,8 @@ int setCommand(const QStringList &arguments, Io &io)
     take("name", form.name);
     take("serial", form.serial);
     take("account", form.account);
-    take("password", form.password);
+    if (options.isSet(QStringLiteral("password")))
+        form.password = accountPassword;
     if (options.isSet(QStringLiteral("mode")))
         form.mode = mode == QLatin1String("dhcp") ? 0 : 1;
     const settingsrules::Problem problem = settingsrules::check(form, asRead);

@@ -8,6 +8,8 @@ namespace cli {
 bool prepareTerminal();
 // Whether standard input is a terminal a person types at (a question can be asked there).
 bool inputIsTerminal();
+// Turns the echo of typed characters off (for a password) or back on; false when standard input is no terminal.
+bool setInputEcho(bool on);
 // Puts the console back as prepareTerminal found it (on Windows its output code page and mode, which outlive the
 // program in the console it ran in). Harmless when called twice or without prepareTerminal.
 void restoreTerminal();

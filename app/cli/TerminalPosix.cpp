@@ -1,6 +1,7 @@
 #include "Terminal.h"
 
 #include <cstdio>
+#include <termios.h>
 #include <unistd.h>
 
 namespace cli {
@@ -13,6 +14,18 @@ bool prepareTerminal()
 bool inputIsTerminal()
 {
     return isatty(fileno(stdin)) != 0;
+}
+
+bool setInputEcho(bool on)
+{
+    termios mode;
+    if (tcgetattr(fileno(stdin), &mode) != 0)
+        return false;
+    if (on)
+        mode.c_lflag |= ECHO;
+    else
+        mode.c_lflag &= ~tcflag_t(ECHO);
+    return tcsetattr(fileno(stdin), TCSAFLUSH, &mode) == 0;
 }
 
 void restoreTerminal()

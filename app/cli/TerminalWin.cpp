@@ -34,6 +34,16 @@ bool prepareTerminal()
     return true;
 }
 
+bool setInputEcho(bool on)
+{
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!::GetConsoleMode(input, &mode))
+        return false;
+    mode = on ? (mode | ENABLE_ECHO_INPUT) : (mode & ~DWORD(ENABLE_ECHO_INPUT));
+    return ::SetConsoleMode(input, mode) != 0;
+}
+
 bool inputIsTerminal()
 {
     DWORD mode = 0;

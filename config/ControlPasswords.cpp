@@ -1,0 +1,82 @@
+#include "ControlPasswords.h"
+
+#include "DeviceLogin.h"
+
+namespace {
+QString macKey(const QString &mac)
+{
+    QString out;
+    for (const QChar c : mac) {
+        if (c.isLetterOrNumber())
+            out.append(c.toUpper());
+    }
+    return out;
+}
+} // namespace
+
+ControlPasswords &ControlPasswords::instance()
+{
+    static ControlPasswords passwords;
+    return passwords;
+}
+
+ControlPasswords::ControlPasswords()
+{
+    ravelnet::setPasswordLookup(
+        [](const std::string &host) { return instance().passwordFor(QString::fromStdString(host)).toStdString(); });
+}
+
+void ControlPasswords::setSitePassword(const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    m_site = password;
+}
+
+bool ControlPasswords::hasSitePassword() const
+{
+    QMutexLocker lock(const_cast<QMutex *>(&m_mutex));
+    return !m_site.isEmpty();
+}
+
+void ControlPasswords::setDevicePassword(const QString &mac, const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    m_byMac.insert(macKey(mac), password);
+}
+
+void ControlPasswords::noteAddress(const QString &ip, const QString &mac)
+{
+    if (ip.isEmpty() || mac.isEmpty())
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_macByAddress.insert(ip, macKey(mac));
+}
+
+QString ControlPasswords::passwordFor(const QString &ip)
+{
+    QMutexLocker lock(&m_mutex);
+    const QString own = m_byMac.value(m_macByAddress.value(ip));
+    if (!own.isEmpty())
+        return own;
+    if (m_site.isEmpty() && m_asker && !m_asked) {
+        m_asked = true;
+        m_site = m_asker();
+    }
+    return m_site;
+}
+
+void ControlPasswords::setAsker(std::function<QString()> asker)
+{
+    QMutexLocker lock(&m_mutex);
+    m_asker = std::move(asker);
+    m_asked = false;
+}
+
+void ControlPasswords::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_site.clear();
+    m_byMac.clear();
+    m_macByAddress.clear();
+    m_asked = false;
+}
