@@ -165,6 +165,9 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
                     if (activation::parseAnswer(zeta::complement(datagram), sequence, clientId, &mac, &outcome) &&
                         activation::sameMac(mac, target.mac) && answer.isEmpty())
                         answer = outcome;
+                    else
+                        qDebug().noquote() << "activation: a datagram that answers something else:"
+                                           << QString::fromLatin1(zeta::complement(datagram).left(200));
                 });
         }
         if (!answer.isEmpty()) {

@@ -226,6 +226,14 @@
         <source>Type</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Not activated: check it and choose &quot;Activate checked devices&quot; (right click) to give it its own password</source>
+        <translation>Not activated: check it and choose &quot;Activate checked devices&quot; (right click) to give it its own password</translation>
+    </message>
+    <message>
+        <source>Still on the universal password: anyone on the network can log in to it</source>
+        <translation>Still on the universal password: anyone on the network can log in to it</translation>
+    </message>
 </context>
 <context>
     <name>DeviceRowDelegate</name>
@@ -307,6 +315,44 @@
     <message>
         <source>save Fireware</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activate checked devices...</source>
+        <translation>Activate checked devices...</translation>
+    </message>
+    <message>
+        <source>Control password...</source>
+        <translation>Control password...</translation>
+    </message>
+    <message>
+        <source>Check the devices to activate: they are marked with a blue sign.</source>
+        <translation>Check the devices to activate: they are marked with a blue sign.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) will get this control password. It is sent sealed for each device alone and kept in the system&apos;s credential store.</source>
+        <translation>
+            <numerusform>%n device(s) will get this control password. It is sent sealed for each device alone and kept in the system&apos;s credential store.</numerusform>
+            <numerusform>%n device(s) will get this control password. It is sent sealed for each device alone and kept in the system&apos;s credential store.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The system&apos;s credential store did not keep the password (%1): give it again with &quot;Control password...&quot; after a restart.</source>
+        <translation>The system&apos;s credential store did not keep the password (%1): give it again with &quot;Control password...&quot; after a restart.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) activated with their own password.</source>
+        <translation>
+            <numerusform>%n device(s) activated with their own password.</numerusform>
+            <numerusform>%n device(s) activated with their own password.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 device(s) activated; not activated:</source>
+        <translation>%1 device(s) activated; not activated:</translation>
+    </message>
+    <message>
+        <source>The control password of this site&apos;s activated devices. It is kept in the system&apos;s credential store.</source>
+        <translation>The control password of this site&apos;s activated devices. It is kept in the system&apos;s credential store.</translation>
     </message>
 </context>
 <context>
@@ -409,6 +455,60 @@
     <message>
         <source>%1: could not listen: %2</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>Activate devices</source>
+        <translation>Activate devices</translation>
+    </message>
+    <message>
+        <source>Control password</source>
+        <translation>Control password</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Again:</source>
+        <translation>Again:</translation>
+    </message>
+    <message>
+        <source>The two passwords differ.</source>
+        <translation>The two passwords differ.</translation>
+    </message>
+    <message>
+        <source>Type the password.</source>
+        <translation>Type the password.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordRules</name>
+    <message>
+        <source>The password must have 8 to 32 characters.</source>
+        <translation>The password must have 8 to 32 characters.</translation>
+    </message>
+    <message>
+        <source>The password may only hold letters A-Z and a-z, digits, spaces and the signs of an English keyboard.</source>
+        <translation>The password may only hold letters A-Z and a-z, digits, spaces and the signs of an English keyboard.</translation>
+    </message>
+    <message>
+        <source>The password must mix at least three of: upper-case letters, lower-case letters, digits, other signs.</source>
+        <translation>The password must mix at least three of: upper-case letters, lower-case letters, digits, other signs.</translation>
+    </message>
+    <message>
+        <source>The universal password cannot be a device&apos;s own password.</source>
+        <translation>The universal password cannot be a device&apos;s own password.</translation>
+    </message>
+    <message>
+        <source>The password must not contain the user name &quot;admin&quot;.</source>
+        <translation>The password must not contain the user name &quot;admin&quot;.</translation>
+    </message>
+    <message>
+        <source>8 to 32 characters (letters, digits, signs), at least three of upper case, lower case, digits and signs; not the universal password, not containing &quot;admin&quot;.</source>
+        <translation>8 to 32 characters (letters, digits, signs), at least three of upper case, lower case, digits and signs; not the universal password, not containing &quot;admin&quot;.</translation>
     </message>
 </context>
 </TS>

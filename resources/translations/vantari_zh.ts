@@ -226,6 +226,14 @@
         <source>Type</source>
         <translation>类型</translation>
     </message>
+    <message>
+        <source>Not activated: check it and choose &quot;Activate checked devices&quot; (right click) to give it its own password</source>
+        <translation>未激活：勾选它，然后选择“激活选中的设备”（右键）为它设置自己的密码</translation>
+    </message>
+    <message>
+        <source>Still on the universal password: anyone on the network can log in to it</source>
+        <translation>仍在使用通用密码：网络上的任何人都能登录它</translation>
+    </message>
 </context>
 <context>
     <name>DeviceRowDelegate</name>
@@ -313,6 +321,42 @@
     <message>
         <source>save Fireware</source>
         <translation>备份固件</translation>
+    </message>
+    <message>
+        <source>Activate checked devices...</source>
+        <translation>激活选中的设备...</translation>
+    </message>
+    <message>
+        <source>Control password...</source>
+        <translation>控制密码...</translation>
+    </message>
+    <message>
+        <source>Check the devices to activate: they are marked with a blue sign.</source>
+        <translation>请勾选要激活的设备：它们带有蓝色标记。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) will get this control password. It is sent sealed for each device alone and kept in the system&apos;s credential store.</source>
+        <translation>
+            <numerusform>%n 台设备将获得此控制密码。密码为每台设备单独加密发送，并保存在系统的凭据存储中。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The system&apos;s credential store did not keep the password (%1): give it again with &quot;Control password...&quot; after a restart.</source>
+        <translation>系统的凭据存储未能保存密码（%1）：重启后请通过“控制密码...”再次输入。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) activated with their own password.</source>
+        <translation>
+            <numerusform>%n 台设备已用自己的密码激活。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 device(s) activated; not activated:</source>
+        <translation>%1 台设备已激活；未激活的：</translation>
+    </message>
+    <message>
+        <source>The control password of this site&apos;s activated devices. It is kept in the system&apos;s credential store.</source>
+        <translation>本现场已激活设备的控制密码。它保存在系统的凭据存储中。</translation>
     </message>
 </context>
 <context>
@@ -421,6 +465,60 @@
     <message>
         <source>%1: could not listen: %2</source>
         <translation>%1：无法监听：%2</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>Activate devices</source>
+        <translation>激活设备</translation>
+    </message>
+    <message>
+        <source>Control password</source>
+        <translation>控制密码</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Again:</source>
+        <translation>再次输入：</translation>
+    </message>
+    <message>
+        <source>The two passwords differ.</source>
+        <translation>两次输入的密码不一致。</translation>
+    </message>
+    <message>
+        <source>Type the password.</source>
+        <translation>请输入密码。</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordRules</name>
+    <message>
+        <source>The password must have 8 to 32 characters.</source>
+        <translation>密码须为 8 到 32 个字符。</translation>
+    </message>
+    <message>
+        <source>The password may only hold letters A-Z and a-z, digits, spaces and the signs of an English keyboard.</source>
+        <translation>密码只能包含字母 A-Z 和 a-z、数字、空格以及英文键盘上的符号。</translation>
+    </message>
+    <message>
+        <source>The password must mix at least three of: upper-case letters, lower-case letters, digits, other signs.</source>
+        <translation>密码须至少包含以下三类：大写字母、小写字母、数字、其他符号。</translation>
+    </message>
+    <message>
+        <source>The universal password cannot be a device&apos;s own password.</source>
+        <translation>通用密码不能作为设备自己的密码。</translation>
+    </message>
+    <message>
+        <source>The password must not contain the user name &quot;admin&quot;.</source>
+        <translation>密码不能包含用户名“admin”。</translation>
+    </message>
+    <message>
+        <source>8 to 32 characters (letters, digits, signs), at least three of upper case, lower case, digits and signs; not the universal password, not containing &quot;admin&quot;.</source>
+        <translation>8 到 32 个字符（字母、数字、符号），至少包含大写、小写、数字、符号中的三类；不能是通用密码，不能包含“admin”。</translation>
     </message>
 </context>
 </TS>
