@@ -25,8 +25,7 @@ void Vantari::configureDeviceMenu()
     connect(ui.tableView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
         menu.setObjectName(QStringLiteral("deviceMenu"));
-        QAction *activate = menu.addAction(tr("Activate checked devices..."), this,
-                                           &Vantari::activateCheckedDevices);
+        QAction *activate = menu.addAction(tr("Activate checked devices..."), this, &Vantari::activateCheckedDevices);
         activate->setObjectName(QStringLiteral("activateAction"));
         QAction *password = menu.addAction(tr("Control password..."), this, &Vantari::askSitePassword);
         password->setObjectName(QStringLiteral("passwordAction"));
@@ -98,8 +97,8 @@ void Vantari::activateCheckedDevices()
         DeviceActivator activator(adapter);
         activator.setStop(&activationStop);
         const QList<DeviceActivator::Result> results = activator.activate(targets, password);
-        QMetaObject::invokeMethod(this, [this, results, password]() { activationDone(results, password); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, results, password]() { activationDone(results, password); }, Qt::QueuedConnection);
     });
     activationThread->start();
 }

@@ -226,10 +226,27 @@ void Vantari::getSystemClick(int index)
     qDebug() << "index:" << index;
     const QString address = deviceModel->data(deviceModel->index(index, 1)).toString();
     auto *dialog = new DeviceInfo(DeviceRecord::fromText(searchResults.value(index)));
-    if (dialog->connectDevice(address))
+    if (dialog->connectDevice(address)) {
         dialog->exec();
-    else
-        showError(tr("Failed to connect to camera"));
+    } else {
+        // A device that answered but wants a password (or its activation) is told apart from one that did not.
+        QString why;
+        switch (dialog->openFailure()) {
+        case DeviceSession::OpenFailure::NotActivated:
+            why = tr("The device is not activated: check it and choose \"Activate checked devices...\" (right "
+                     "click).");
+            break;
+        case DeviceSession::OpenFailure::LoginRefused:
+        case DeviceSession::OpenFailure::NoPassword:
+            why = tr("The device refused the login: give its control password with \"Control password...\" "
+                     "(right click).");
+            break;
+        default:
+            break;
+        }
+        showError(why.isEmpty() ? tr("Failed to connect to camera")
+                                : tr("Failed to connect to camera") + QLatin1Char('\n') + why);
+    }
     delete dialog;
 }
 

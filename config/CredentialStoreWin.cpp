@@ -2,8 +2,8 @@
 
 #include <QMetaObject>
 
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 // Windows: the Credential Manager (generic credentials named "Vantari/<key>", kept for the user on this machine).
 // Its calls return at once; the answer is still delivered through context's event loop, as on Linux.
@@ -22,7 +22,8 @@ QString lastError()
 
 void deliver(QObject *context, Done done, const Answer &answer)
 {
-    QMetaObject::invokeMethod(context, [done, answer]() { done(answer); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [done, answer]() { done(answer); }, Qt::QueuedConnection);
 }
 } // namespace
 

@@ -19,6 +19,8 @@ public:
 
     // Connects, logs in and reads the device; false when any of that fails (nothing is shown then).
     bool connectDevice(const QString &ip);
+    // Why connectDevice failed.
+    DeviceSession::OpenFailure openFailure() const { return session.openFailure(); }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -59,11 +59,13 @@ bool DeviceSession::open(const QString &ip)
     }
     m_loginState = m_control.LastLoginState();
     login::warnIfUniversal(ip, m_loginState);
-    // Without both blocks a form would hold zeros, and writing it back would send them to the device.
+    // Without both blocks a form would hold zeros, and writing it back would send them to the device. The
+    // information block is the one the login read on this connection a moment ago.
     m_openFailure = OpenFailure::ReadFailed;
     if (m_control.SendAndRecvProtocolPacket(kReadNetwork, nullptr, 0, m_network.bytes.data(),
                                             NetworkConfigBlock::kSize) <= 0 ||
-        m_control.ReadDeviceInformation(m_information.bytes.data(), nullptr) <= 0) {
+        (!m_control.LastInformation(m_information.bytes.data()) &&
+         m_control.ReadDeviceInformation(m_information.bytes.data(), nullptr) <= 0)) {
         m_control.CleanConnect();
         return failedToOpen(ip);
     }

@@ -1,8 +1,8 @@
 #include "DeviceModel.h"
 
 #include <QColor>
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 
 namespace {
 constexpr int kColumnCount = 4;

@@ -127,8 +127,7 @@ void ControlSession::handle(quint8 command, quint32 arg0, quint32 arg1, const QB
     }
     if (command == Login) {
         const bool right = payload.size() == 64 && textField(payload.left(32)) == kUser &&
-                           textField(payload.mid(32)) == kPassword && guard.acceptsUniversal() &&
-                           !faults.refuseLogin;
+                           textField(payload.mid(32)) == kPassword && guard.acceptsUniversal() && !faults.refuseLogin;
         m_loggedIn = right;
         answer(command, right ? kStatusOk : kStatusRefused);
         return;
@@ -247,9 +246,8 @@ void ControlSession::handleChallengeLogin(quint8 command, const QByteArray &payl
         return;
     }
     // The nonce is spent by any response, right or wrong.
-    const QByteArray nonce = m_challengeAge.isValid() && m_challengeAge.elapsed() < kChallengeLifeMs
-                                 ? m_challenge
-                                 : QByteArray();
+    const QByteArray nonce =
+        m_challengeAge.isValid() && m_challengeAge.elapsed() < kChallengeLifeMs ? m_challenge : QByteArray();
     m_challenge.clear();
     m_challengeAge.invalidate();
     const bool right = payload.size() == 64 && textField(payload.left(32)) == kUser && !nonce.isEmpty() &&

@@ -65,7 +65,7 @@ struct DeviceConfig
     int twins = 0;         // further devices answering the private search from this address, each with its own MAC
     bool moves = false;    // a new address in the network block is taken: the ports move there (if it can bind)
     QString login = QStringLiteral("universal"); // "universal" (an older device), "inactive" or "own"
-    QString password;      // with "own": the device's own control password
+    QString password;                            // with "own": the device's own control password
     DeviceFaults faults;
 };
 

@@ -270,15 +270,15 @@ void DiscoveryResponder::activate(const QByteArray &text)
         for (int twin = 0; twin < device->identities(); ++twin) {
             if (twinMac(device->config().mac, twin).toLatin1().toLower() != mac)
                 continue;
-            const QByteArray result =
-                device->login(twin).activate(headerValue(text, "Client-Key="), headerValue(text, "Activation-Nonce="),
-                                             headerValue(text, "Secret="));
-            device->log(QStringLiteral("activation of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
+            const QByteArray result = device->login(twin).activate(
+                headerValue(text, "Client-Key="), headerValue(text, "Activation-Nonce="), headerValue(text, "Secret="));
+            device->log(
+                QStringLiteral("activation of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
             device->loginChanged();
             const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
-                                      "\r\nClient-ID:" + headerValue(text, "Client-ID:") + "\r\nMAC=" +
-                                      twinMac(device->config().mac, twin).toLatin1() + "\r\nActivation=" + result +
-                                      "\r\nContent-Length:0\r\n";
+                                      "\r\nClient-ID:" + headerValue(text, "Client-ID:") +
+                                      "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() +
+                                      "\r\nActivation=" + result + "\r\nContent-Length:0\r\n";
             later(*device, [this, device, answer]() {
                 sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, complement(answer));
             });

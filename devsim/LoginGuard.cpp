@@ -84,8 +84,7 @@ void LoginGuard::newNonce()
     randombytes_buf(m_nonce.data(), size_t(m_nonce.size()));
 }
 
-QByteArray LoginGuard::activate(const QByteArray &clientKeyHex, const QByteArray &nonceHex,
-                                const QByteArray &secretHex)
+QByteArray LoginGuard::activate(const QByteArray &clientKeyHex, const QByteArray &nonceHex, const QByteArray &secretHex)
 {
     if (m_state != Inactive)
         return "refused:active";
@@ -104,8 +103,8 @@ QByteArray LoginGuard::activate(const QByteArray &clientKeyHex, const QByteArray
         return "refused:stale";
     QByteArray password(secret.size() - int(crypto_box_MACBYTES), '\0');
     if (crypto_box_open_easy(reinterpret_cast<unsigned char *>(password.data()),
-                             reinterpret_cast<const unsigned char *>(secret.constData()),
-                             quint64(secret.size()), reinterpret_cast<const unsigned char *>(nonce.constData()),
+                             reinterpret_cast<const unsigned char *>(secret.constData()), quint64(secret.size()),
+                             reinterpret_cast<const unsigned char *>(nonce.constData()),
                              reinterpret_cast<const unsigned char *>(clientKey.constData()),
                              reinterpret_cast<const unsigned char *>(m_secretKey.constData())) != 0)
         return "refused:undecryptable";

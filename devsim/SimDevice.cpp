@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSaveFile>
@@ -338,7 +338,8 @@ void SimDevice::writeState()
     // The login of the device and of each twin, by MAC (never the password itself).
     QJsonArray logins;
     for (int i = 0; i < m_logins.size(); ++i)
-        logins.append(QJsonObject{{"state", m_logins.at(i).stateName()}, {"activations", m_logins.at(i).activations()}});
+        logins.append(
+            QJsonObject{{"state", m_logins.at(i).stateName()}, {"activations", m_logins.at(i).activations()}});
     o["login"] = m_logins.first().stateName();
     o["logins"] = logins;
     // Written whole and renamed into place, so a reader never sees half a file.

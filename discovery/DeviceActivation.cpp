@@ -67,19 +67,17 @@ QByteArray requestText(int sequence, const QString &clientId, const Target &targ
     unsigned char secretKey[crypto_box_SECRETKEYBYTES];
     crypto_box_keypair(publicKey, secretKey);
     QByteArray sealed(password.size() + int(crypto_box_MACBYTES), '\0');
-    const int failed = crypto_box_easy(reinterpret_cast<unsigned char *>(sealed.data()),
-                                       reinterpret_cast<const unsigned char *>(password.constData()),
-                                       quint64(password.size()),
-                                       reinterpret_cast<const unsigned char *>(target.nonce.constData()),
-                                       reinterpret_cast<const unsigned char *>(target.deviceKey.constData()), secretKey);
+    const int failed = crypto_box_easy(
+        reinterpret_cast<unsigned char *>(sealed.data()), reinterpret_cast<const unsigned char *>(password.constData()),
+        quint64(password.size()), reinterpret_cast<const unsigned char *>(target.nonce.constData()),
+        reinterpret_cast<const unsigned char *>(target.deviceKey.constData()), secretKey);
     sodium_memzero(secretKey, sizeof secretKey);
     if (failed != 0)
         return QByteArray();
-    return QByteArray(kRequestLine) + "\r\nCSeq:" + QByteArray::number(sequence) + "\r\nClient-ID:" +
-           clientId.toLatin1() + "\r\nMAC=" + target.mac.toLatin1() + "\r\nClient-Key=" +
-           QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toHex() +
-           "\r\nActivation-Nonce=" + target.nonce.toHex() + "\r\nSecret=" + sealed.toHex() +
-           "\r\nContent-Length:0\r\n";
+    return QByteArray(kRequestLine) + "\r\nCSeq:" + QByteArray::number(sequence) +
+           "\r\nClient-ID:" + clientId.toLatin1() + "\r\nMAC=" + target.mac.toLatin1() +
+           "\r\nClient-Key=" + QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toHex() +
+           "\r\nActivation-Nonce=" + target.nonce.toHex() + "\r\nSecret=" + sealed.toHex() + "\r\nContent-Length:0\r\n";
 }
 
 bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientId, QString *mac, QString *result)

@@ -140,9 +140,10 @@ QString OnvifTool::queryDevice(ProtocolControl &control, const QString &ip)
         if (control.ReadDeviceInformation(block, &state) > 0) {
             const QByteArray name(block, int(qstrnlen(block, kInfoBlockSize)));
             record = makeDeviceRecordText(ip, decodeDeviceText(name));
-            // The login state travels in the record as the private search's answers carry it.
+            // A device with a login state of its own says so in the record, as its private answer does; an older
+            // device's record stays as it always was (no state means the universal password).
             const QString loginName = login::stateName(state);
-            if (!loginName.isEmpty())
+            if (state != ravelnet::LoginState::Universal && !loginName.isEmpty())
                 record += QStringLiteral("\n Login=") + loginName;
         }
     }

@@ -10,6 +10,8 @@ namespace {
 constexpr quint8 kBackupRead = 0xC4;
 constexpr quint16 kControlPort = 6087;
 constexpr int kFlagOffset = 15;
+constexpr int kLoginRequired = 2;
+constexpr int kNotActivated = 5;
 std::atomic<qint64> imageBound{BackupFireware::kMaxImageBytes};
 
 const char *reason(BackupFireware::Outcome outcome)
@@ -87,14 +89,19 @@ BackupFireware::Outcome BackupFireware::receiveFile(QString address, QString des
         file.close();
         return finish(m_stopped ? Stopped : DeviceFailed, "recve file error");
     }
-    const int login = m_protocol->login(address);
-    if (login != 0) {
-        qDebug().noquote() << QStringLiteral("backup of %1: %2").arg(address, login::describeFailure(login));
-        m_loginResult = login;
-        file.close();
-        return finish(login == ravelnet::LoginBroken ? DeviceFailed : LoginFailed, "recve file error");
-    }
     int result = m_protocol->sendCommand(kBackupRead);
+    // A device with its own password answers "login required" (or "not activated"): log in as it asks, then ask
+    // again. Older devices send their backup without a login, and are asked nothing more than before.
+    if (result != 1 && (m_protocol->lastStatus() == kLoginRequired || m_protocol->lastStatus() == kNotActivated)) {
+        const int login = m_protocol->login(address);
+        if (login != 0) {
+            qDebug().noquote() << QStringLiteral("backup of %1: %2").arg(address, login::describeFailure(login));
+            m_loginResult = login;
+            file.close();
+            return finish(login == ravelnet::LoginBroken ? DeviceFailed : LoginFailed, "recve file error");
+        }
+        result = m_protocol->sendCommand(kBackupRead);
+    }
     while (result == 1) {
         const QByteArray answer = m_protocol->lastResponse();
         const quint8 flag = quint8(answer.at(kFlagOffset));

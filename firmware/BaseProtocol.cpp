@@ -55,8 +55,8 @@ int BaseProtocol::sendCommand(quint8 command)
 
 int BaseProtocol::login(const QString &address)
 {
-    const ravelnet::Exchange exchange = [this](uint8_t command, const std::vector<uint8_t> &payload,
-                                               uint8_t *status, std::vector<uint8_t> *answer) {
+    const ravelnet::Exchange exchange = [this](uint8_t command, const std::vector<uint8_t> &payload, uint8_t *status,
+                                               std::vector<uint8_t> *answer) {
         if (!transact(command, QByteArray(reinterpret_cast<const char *>(payload.data()), int(payload.size()))))
             return -3;
         *status = quint8(m_lastAnswer.at(kStatusOffset));
@@ -64,7 +64,8 @@ int BaseProtocol::login(const QString &address)
         return 0;
     };
     ravelnet::LoginState state = ravelnet::LoginState::Unknown;
-    const int result = ravelnet::loginAsDeviceAsks(exchange, address.toStdString(), false, &state);
+    // Only a device that asked for a login gets here: one on the universal password is sent it too.
+    const int result = ravelnet::loginAsDeviceAsks(exchange, address.toStdString(), true, &state);
     m_lastAnswer.clear();
     return result;
 }

@@ -28,6 +28,8 @@ public:
     // results this gives); a device on the universal password reads its backup without a login.
     int login(const QString &address);
     QByteArray lastResponse() const { return m_lastAnswer; }
+    // The status byte of the last answer that arrived whole (-1 when none did).
+    int lastStatus() const { return m_lastAnswer.size() >= kHeaderSize ? quint8(m_lastAnswer.at(14)) : -1; }
     // Safe from any thread: the wait in progress ends within a few milliseconds and every later request fails.
     void abort() { *m_flag = true; }
     // Looks at stop instead of a flag of its own (see ProtocolControl::SetStopFlag); stop must outlive this.

@@ -7,9 +7,9 @@
 #include <mutex>
 
 #include "DeviceLock.h"
-#include "LoginWords.h"
 #include "DevicePing.h"
 #include "FirmwareVersion.h"
+#include "LoginWords.h"
 #include "ProtocolControl.h"
 #include "TcpLink.h"
 

@@ -85,9 +85,8 @@ void prepareControlPasswords(Io &io)
         qDebug().noquote() << "credential store:" << stored.error;
     // Asked only when a device with its own password is met: older devices need none.
     if (inputIsTerminal())
-        passwords.setAsker([&io]() {
-            return readSecret(io, tr("Control password of the devices of site '%1': ").arg(siteName()));
-        });
+        passwords.setAsker(
+            [&io]() { return readSecret(io, tr("Control password of the devices of site '%1': ").arg(siteName())); });
 }
 
 } // namespace cli

@@ -63,10 +63,9 @@ int dispatch(const QStringList &arguments, Io &io)
         return Succeeded;
     }
     // Commands that log in to devices find the site's control password before they start.
-    static const QStringList kLogIn = {QStringLiteral("info"),   QStringLiteral("set"),
-                                       QStringLiteral("factory-reset"), QStringLiteral("export"),
-                                       QStringLiteral("import"), QStringLiteral("upgrade"),
-                                       QStringLiteral("backup")};
+    static const QStringList kLogIn = {
+        QStringLiteral("info"),   QStringLiteral("set"),     QStringLiteral("factory-reset"), QStringLiteral("export"),
+        QStringLiteral("import"), QStringLiteral("upgrade"), QStringLiteral("backup")};
     for (const Command &command : kCommands) {
         if (first != QLatin1String(command.name))
             continue;

@@ -89,8 +89,8 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
 Table searchTable(const QList<FoundDevice> &devices, bool all)
 {
     Table table;
-    table.headers = all ? QStringList{QStringLiteral("ip"), QStringLiteral("type"), QStringLiteral("mac"),
-                                      QStringLiteral("source"), QStringLiteral("shared"), QStringLiteral("login")}
+    table.headers = all ? QStringList{QStringLiteral("ip"),     QStringLiteral("type"),   QStringLiteral("mac"),
+                                      QStringLiteral("source"), QStringLiteral("shared")}
                         : QStringList{QStringLiteral("ip"), QStringLiteral("type")};
     for (const FoundDevice &device : devices) {
         if (!all) {
@@ -99,7 +99,7 @@ Table searchTable(const QList<FoundDevice> &devices, bool all)
         }
         table.rows.append({device.ip, device.type, device.mac,
                            device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"),
-                           device.sharing > 1 ? QString::number(device.sharing) : QString(), device.login});
+                           device.sharing > 1 ? QString::number(device.sharing) : QString()});
     }
     return table;
 }

@@ -44,15 +44,14 @@ using Exchange = std::function<int(uint8_t command, const std::vector<uint8_t> &
 enum LoginResult
 {
     LoggedIn = 0,
-    LoginRefused = -2,     // the device answered no (a wrong password)
-    LoginBroken = -3,      // the exchange failed (no answer, a broken answer)
+    LoginRefused = -2,      // the device answered no (a wrong password)
+    LoginBroken = -3,       // the exchange failed (no answer, a broken answer)
     LoginNotActivated = -4, // the device is inactive: activate it first
-    LoginNoPassword = -6,  // the device has its own password and none is known for it
+    LoginNoPassword = -6,   // the device has its own password and none is known for it
 };
 
 // Reads the device's login state (0x49) and logs in as it asks; *state gets what the device said. With
 // universalNeedsLogin false a device on the universal password is left as it is (its backup needs no login).
-int loginAsDeviceAsks(const Exchange &exchange, const std::string &host, bool universalNeedsLogin,
-                      LoginState *state);
+int loginAsDeviceAsks(const Exchange &exchange, const std::string &host, bool universalNeedsLogin, LoginState *state);
 
 } // namespace ravelnet

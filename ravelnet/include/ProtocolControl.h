@@ -36,6 +36,8 @@ public:
     // activated; -6 the device has its own password and none is known. LastLoginState() says what it reported.
     int LoginDevice(bool universalNeedsLogin = true);
     ravelnet::LoginState LastLoginState() const;
+    // The 112-byte information block the last LoginDevice read on this connection; false when it read none.
+    bool LastInformation(void *block) const;
 
     // Reads the information block (0x49): its 112 bytes into block and the device's login state into *state
     // (nullptr when not wanted). A result of SendAndRecvProtocolPacket; -7 when the block is shorter.

@@ -22,6 +22,8 @@ struct ProtocolControl::Connection
     int connectTimeoutMs = wire::kConnectTimeoutMs;
     std::string host;
     LoginState loginState = LoginState::Unknown;
+    // The information block the last login read (empty when none).
+    std::vector<uint8_t> information;
     UploadProgress progress;
 
     struct Answer
@@ -100,6 +102,7 @@ int ProtocolControl::ConnectRemoteServer(const char *host, int port)
     replyStatus = 0;
     connection->host = host ? host : "";
     connection->loginState = LoginState::Unknown;
+    connection->information.clear();
     return tcp::connectWithTimeout(host, port, connection->connectTimeoutMs, &connection->fd, connection->flag,
                                    connection->localAddress.c_str());
 }
@@ -127,12 +130,13 @@ int ProtocolControl::LoginDevice(bool universalNeedsLogin)
     const Exchange exchange = [this](uint8_t command, const std::vector<uint8_t> &payload, uint8_t *status,
                                      std::vector<uint8_t> *answer) {
         std::vector<uint8_t> reply(size_t(wire::kMaxVariableText) + 1);
-        const int received = SendAndRecvProtocolPacket(command, payload.data(), int(payload.size()), reply.data(),
-                                                       -1);
+        const int received = SendAndRecvProtocolPacket(command, payload.data(), int(payload.size()), reply.data(), -1);
         *status = replyStatus;
         answer->clear();
         if (received > 0)
             answer->assign(reply.begin(), reply.begin() + (received - int(wire::kAnswerHeaderSize)));
+        if (command == wire::kCommandInformation && answer->size() >= wire::kInformationBlockSize)
+            connection->information.assign(answer->begin(), answer->begin() + wire::kInformationBlockSize);
         // A refusal is an answer: the login judges it by its status.
         return received > 0 || received == -6 ? 0 : received;
     };
@@ -142,6 +146,14 @@ int ProtocolControl::LoginDevice(bool universalNeedsLogin)
 LoginState ProtocolControl::LastLoginState() const
 {
     return connection->loginState;
+}
+
+bool ProtocolControl::LastInformation(void *block) const
+{
+    if (connection->information.size() != wire::kInformationBlockSize)
+        return false;
+    std::memcpy(block, connection->information.data(), wire::kInformationBlockSize);
+    return true;
 }
 
 int ProtocolControl::ReadDeviceInformation(void *block, LoginState *state)

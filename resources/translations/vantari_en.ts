@@ -354,6 +354,14 @@
         <source>The control password of this site&apos;s activated devices. It is kept in the system&apos;s credential store.</source>
         <translation>The control password of this site&apos;s activated devices. It is kept in the system&apos;s credential store.</translation>
     </message>
+    <message>
+        <source>The device is not activated: check it and choose &quot;Activate checked devices...&quot; (right click).</source>
+        <translation>The device is not activated: check it and choose &quot;Activate checked devices...&quot; (right click).</translation>
+    </message>
+    <message>
+        <source>The device refused the login: give its control password with &quot;Control password...&quot; (right click).</source>
+        <translation>The device refused the login: give its control password with &quot;Control password...&quot; (right click).</translation>
+    </message>
 </context>
 <context>
     <name>VantariClass</name>

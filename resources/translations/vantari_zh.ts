@@ -358,6 +358,14 @@
         <source>The control password of this site&apos;s activated devices. It is kept in the system&apos;s credential store.</source>
         <translation>本现场已激活设备的控制密码。它保存在系统的凭据存储中。</translation>
     </message>
+    <message>
+        <source>The device is not activated: check it and choose &quot;Activate checked devices...&quot; (right click).</source>
+        <translation>设备未激活：请勾选它并选择“激活选中的设备...”（右键）。</translation>
+    </message>
+    <message>
+        <source>The device refused the login: give its control password with &quot;Control password...&quot; (right click).</source>
+        <translation>设备拒绝了登录：请通过“控制密码...”（右键）输入它的控制密码。</translation>
+    </message>
 </context>
 <context>
     <name>VantariClass</name>

@@ -62,6 +62,26 @@ int main(int argc, char *argv[])
         const QByteArray answer = DiscoveryResponder::privateAnswer(device, "1", "UUxNTkVUREVWSUNFUUw=abcdeABCDE");
         write(out.filePath("zeta"), "answer" + tag, DiscoveryResponder::complement(answer));
         write(out.filePath("zeta"), "decoded" + tag, answer);
+        // An inactive device's answer (its key and nonce) and an activation answer, both as they travel.
+        DeviceConfig inactive = config;
+        inactive.login = QStringLiteral("inactive");
+        SimDevice fresh(inactive, QDir::tempPath());
+        write(out.filePath("activation"), "search" + tag,
+              DiscoveryResponder::complement(
+                  DiscoveryResponder::privateAnswer(fresh, "2", "UUxNTkVUREVWSUNFUUw=abcdeABCDE")));
+        write(out.filePath("activation"), "answer" + tag,
+              DiscoveryResponder::complement(
+                  "IMAGE+/1.0  200 OK\r\nCSeq:2\r\nClient-ID:UUxNTkVUREVWSUNFUUw=abcdeABCDE\r\nMAC=" +
+                  config.mac.toLatin1() + "\r\nActivation=done\r\nContent-Length:0\r\n"));
+        // Login answers: the information block with its state byte (own password), the nonce, the verdict.
+        auto loginAnswer = [](char status, const QByteArray &payload) {
+            return QByteArray(1, status) + char(payload.size()) + payload;
+        };
+        write(out.filePath("login"), "own" + tag,
+              loginAnswer(1, device.infoBlock() + char(2)) + loginAnswer(1, QByteArray(32, 'n')) +
+                  loginAnswer(1, QByteArray()));
+        write(out.filePath("login"), "universal" + tag,
+              loginAnswer(1, device.infoBlock()) + loginAnswer(0, QByteArray()));
         write(out.filePath("onvif"), "probematch" + tag, DiscoveryResponder::probeMatch(device, "uuid:probe", n));
         write(out.filePath("control"), "status" + tag, char(0) + frame(0x51, QByteArray()));
         write(out.filePath("control"), "info" + tag, char(1) + frame(0x49, device.infoBlock()));

@@ -84,7 +84,10 @@ void TestActivation::initTestCase()
         fleet->addDevice({{"address", kWindowDevices.at(i)},
                           {"mac", QStringLiteral("00:1a:7d:04:0%1:01").arg(i + 2)},
                           {"login", "inactive"}});
-    fleet->addDevice({{"address", kOwn}, {"mac", "00:1a:7d:04:06:01"}, {"login", "own"}, {"password", kPassword},
+    fleet->addDevice({{"address", kOwn},
+                      {"mac", "00:1a:7d:04:06:01"},
+                      {"login", "own"},
+                      {"password", kPassword},
                       {"rebootMs", 1500}});
     fleet->addDevice({{"address", kCaptured}, {"mac", kCapturedMac}, {"login", "inactive"}});
     fleet->addDevice({{"address", kOld}, {"mac", "00:1a:7d:04:09:01"}});
@@ -130,8 +133,10 @@ void TestActivation::searchTellsLoginStates()
     QCOMPARE(loginByMac.value("00:1a:7d:04:06:01"), QStringLiteral("own"));
     QCOMPARE(loginByMac.value(kCapturedMac), QStringLiteral("inactive"));
     // The CLI warns of the device everyone can log in to, and counts those waiting for a password.
-    QVERIFY2(contains(run.err, "warning: 198.18.4.9 00:1a:7d:04:09:01 still uses the universal password"), (run.err).constData());
-    QVERIFY2(contains(run.err, "not activated: give them a password with 'vantari-cli activate'"), (run.err).constData());
+    QVERIFY2(contains(run.err, "warning: 198.18.4.9 00:1a:7d:04:09:01 still uses the universal password"),
+             (run.err).constData());
+    QVERIFY2(contains(run.err, "not activated: give them a password with 'vantari-cli activate'"),
+             (run.err).constData());
 }
 
 void TestActivation::inactiveDeviceTakesNoWork()
@@ -180,13 +185,17 @@ void TestActivation::activationRefusedBeforeSending_data()
     QTest::newRow("not ASCII") << one << QByteArray("Pässwort-2026\n") << 2 << "may only hold";
     QTest::newRow("no password") << one << QByteArray() << 2 << "No password given";
     QTest::newRow("neither --mac nor --all-inactive")
-        << QStringList{"activate", "--adapter", kAdapter} << QByteArray(kPassword) + "\n" << 2 << "either --mac";
+        << QStringList{"activate", "--adapter", kAdapter} << QByteArray(kPassword) + "\n"
+        << 2 << "either --mac";
     QTest::newRow("both") << QStringList{"activate", "--adapter", kAdapter, "--mac", kCapturedMac, "--all-inactive"}
-                          << QByteArray(kPassword) + "\n" << 2 << "either --mac";
+                          << QByteArray(kPassword) + "\n"
+                          << 2 << "either --mac";
     QTest::newRow("not a MAC") << QStringList{"activate", "--adapter", kAdapter, "--mac", "00:1a:7d:04"}
-                               << QByteArray(kPassword) + "\n" << 2 << "is not a MAC address";
+                               << QByteArray(kPassword) + "\n"
+                               << 2 << "is not a MAC address";
     QTest::newRow("a MAC nobody has") << QStringList{"activate", "--adapter", kAdapter, "--mac", "02:00:00:00:00:01"}
-                                      << QByteArray(kPassword) + "\n" << 1 << "not found by the search";
+                                      << QByteArray(kPassword) + "\n"
+                                      << 1 << "not found by the search";
 }
 
 void TestActivation::activationRefusedBeforeSending()
@@ -293,9 +302,8 @@ void TestActivation::activateThroughTheWindow()
                 }
             });
             emit table->customContextMenuRequested(QPoint(10, 10));
-            QCOMPARE(first, language == 0
-                                                           ? QStringLiteral("Activate checked devices...")
-                                                           : QString::fromUtf8("激活选中的设备..."));
+            QCOMPARE(first, language == 0 ? QStringLiteral("Activate checked devices...")
+                                          : QString::fromUtf8("激活选中的设备..."));
         }
         if (language == 1)
             break;
@@ -357,7 +365,8 @@ void TestActivation::operationsWithOwnPassword()
     QVERIFY2(contains(wrong.err + wrong.out, "login refused"), (wrong.err + wrong.out).constData());
     for (const QString &line : fleet->log(kOwn).mid(before)) {
         const QString command = line.section(' ', 1, 1);
-        QVERIFY2(command == "cmd=0x49" || command == "cmd=0x02" || command == "cmd=0x03" ||
+        // A backup asks first and is told a login is needed.
+        QVERIFY2(command == "cmd=0x49" || command == "cmd=0x02" || command == "cmd=0x03" || command == "cmd=0xc4" ||
                      line.contains("challenge login refused"),
                  qPrintable(line));
     }
@@ -384,8 +393,9 @@ void TestActivation::captureAndReplays()
     // Everything on the pc's side of the link while the device is activated and logged in to.
     const QString capture = files.filePath("link.pcap");
     QProcess tcpdump;
-    tcpdump.start(QStringLiteral("tcpdump"), {"-i", "any", "-U", "-s", "0", "-w", capture, "udp port 8010 or tcp "
-                                                                                             "port 6087"});
+    tcpdump.start(QStringLiteral("tcpdump"), {"-i", "any", "-U", "-s", "0", "-w", capture,
+                                              "udp port 8010 or tcp "
+                                              "port 6087"});
     QVERIFY2(tcpdump.waitForStarted(5000), "tcpdump is needed (Debian package tcpdump)");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(capture).size() > 0, 10000);
     const ProcessRun activated =
@@ -411,9 +421,9 @@ void TestActivation::captureAndReplays()
         c = char(~quint8(c));
     unsigned char sha[32];
     crypto_hash_sha256(sha, reinterpret_cast<const unsigned char *>(kPassword), qstrlen(kPassword));
-    for (const QByteArray &secret : {QByteArray(kPassword), complemented, QByteArray(kPassword).toHex(),
-                                     QByteArray(kPassword).toBase64(), QByteArray(reinterpret_cast<char *>(sha), 32),
-                                     QByteArray(reinterpret_cast<char *>(sha), 32).toHex()})
+    for (const QByteArray &secret :
+         {QByteArray(kPassword), complemented, QByteArray(kPassword).toHex(), QByteArray(kPassword).toBase64(),
+          QByteArray(reinterpret_cast<char *>(sha), 32), QByteArray(reinterpret_cast<char *>(sha), 32).toHex()})
         QVERIFY2(!contains(wire, secret), secret.constData());
 
     // A captured login response, sent again, opens nothing: on its own, or after a fresh challenge.

@@ -417,12 +417,14 @@ void TestCli::setWritesWhatTheDialogWrites()
 {
     const int before = fleet->log(kSet).size();
     const Run run = cli({"set", kSet, "--name", "Gate 东门", "--serial", "SN-77", "--dns", "198.18.0.53", "--mode",
-                         "dhcp", "--account", "operator", "--password", "s3cret"});
+                         "dhcp", "--account", "operator", "--password"},
+                        "s3cret\n");
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QByteArray("Setting success, please re-search\n"));
-    // The dialog's order: connect and read, the network block, then serial number, name and account.
-    QCOMPARE(commandsSince(kSet, before),
-             QStringList({"cmd=0x01", "cmd=0x50", "cmd=0x49", "cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0x48"}));
+    // The dialog's order: connect, ask how the device logs in, log in and read, the network block, then serial
+    // number, name and account.
+    QCOMPARE(commandsSince(kSet, before), QStringList({"cmd=0x49", "cmd=0x01", "cmd=0x50", "cmd=0x51",
+                                                       "cmd=0x4a", "cmd=0x4b", "cmd=0x48"}));
     const QJsonObject state = fleet->state(kSet);
     QCOMPARE(state.value("name").toString(), QString("Gate 东门"));
     QCOMPARE(state.value("serial").toString(), QString("SN-77"));
@@ -442,7 +444,7 @@ void TestCli::setRefusals_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("commands");
-    const QStringList readOnly = {"cmd=0x01", "cmd=0x50", "cmd=0x49"};
+    const QStringList readOnly = {"cmd=0x49", "cmd=0x01", "cmd=0x50"};
     QTest::newRow("bad gateway") << kSet << QStringList{"--gateway", "198.18.0.300"} << 2
                                  << "--gateway: '198.18.0.300' is not an IPv4 address" << QStringList();
     QTest::newRow("name too long") << kSet << QStringList{"--name", QString(11, QChar(0x4e1c))} << 2
@@ -487,8 +489,8 @@ void TestCli::factoryReset()
     const Run run = cli({"factory-reset", address, "--yes"});
     QCOMPARE(run.status, status);
     QVERIFY2((run.out + run.err).contains(message.toUtf8()), (run.out + run.err).constData());
-    QCOMPARE(commandsSince(address, before),
-             QStringList({"cmd=0x01", "cmd=0x50", "cmd=0x49", "cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0xc5"}));
+    QCOMPARE(commandsSince(address, before), QStringList({"cmd=0x49", "cmd=0x01", "cmd=0x50", "cmd=0x51",
+                                                          "cmd=0x4a", "cmd=0x4b", "cmd=0xc5"}));
     QCOMPARE(fleet->state(address).value("factoryResets").toInt(), resets + (status == 0 ? 1 : 0));
 }
 

@@ -34,7 +34,10 @@ private slots:
 private:
     ProcessRun cli(const QStringList &arguments, int timeoutMs = 120000) const
     {
-        return runProcess(QStringLiteral(VANTARI_CLI), arguments, QByteArray(), timeoutMs);
+        // An account's new password comes from the environment, never the command line.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VANTARI_ACCOUNT_PASSWORD"), QStringLiteral("pw"));
+        return runProcess(QStringLiteral(VANTARI_CLI), arguments, QByteArray(), timeoutMs, environment);
     }
     static bool run(const QString &command, QString *error);
     // A link to the lab's namespace <side> that holds each packet delayMs and drops lossPercent of them; the pc
@@ -266,7 +269,7 @@ void TestFieldNetworks::refusedSettingIsNamed_data()
                                    << "Setting failed: the device refused the serial number";
     QTest::newRow("device name") << kRefuseName << QStringList{"--name", "Gate"}
                                  << "Setting failed: the device refused the device name";
-    QTest::newRow("account") << kRefuseAccount << QStringList{"--account", "op", "--password", "pw"}
+    QTest::newRow("account") << kRefuseAccount << QStringList{"--account", "op", "--password"}
                              << "Setting failed: the device refused the account";
 }
 

@@ -47,9 +47,9 @@ private slots:
     void doubleClickOpensTheSettings();
 
 private:
-    ProcessRun cli(const QStringList &arguments, int timeoutMs = 120000) const
+    ProcessRun cli(const QStringList &arguments, const QByteArray &input = QByteArray(), int timeoutMs = 120000) const
     {
-        return runProcess(QStringLiteral(VANTARI_CLI), arguments, QByteArray(), timeoutMs);
+        return runProcess(QStringLiteral(VANTARI_CLI), arguments, input, timeoutMs);
     }
     QStringList writesSince(const QString &address, int before) const;
     QString image(const QString &version, int bytes = 100000) const;
@@ -120,11 +120,11 @@ void TestSafeWrites::refusedBeforeWriting_data()
     QTest::newRow("mask with a hole") << QStringList{"--mask", "255.0.255.0"} << "Subnet mask is not correct";
     QTest::newRow("gateway outside the subnet")
         << QStringList{"--gateway", "10.0.0.1"} << "outside the device's subnet";
-    QTest::newRow("account over 8") << QStringList{"--account", "installer01", "--password", "pw"}
+    QTest::newRow("account over 8") << QStringList{"--account", "installer01", "--password", "-", "pw"}
                                     << "Account is too long (at most 8 characters)";
-    QTest::newRow("account not ASCII") << QStringList{"--account", QString::fromUtf8("安装员"), "--password", "pw"}
+    QTest::newRow("account not ASCII") << QStringList{"--account", QString::fromUtf8("安装员"), "--password", "-", "pw"}
                                        << "Account may hold only plain ASCII";
-    QTest::newRow("password over 8") << QStringList{"--account", "op", "--password", "123456789"}
+    QTest::newRow("password over 8") << QStringList{"--account", "op", "--password", "-", "123456789"}
                                      << "Password is too long (at most 8 characters)";
 }
 
@@ -133,7 +133,15 @@ void TestSafeWrites::refusedBeforeWriting()
     QFETCH(QStringList, options);
     QFETCH(QString, message);
     const int before = fleet->log(kPlain).size();
-    const ProcessRun set = cli(QStringList{"set", kPlain} + options);
+    // An account's password is typed (here: standard input) after "-", never given as an argument.
+    QStringList arguments = QStringList{"set", kPlain} + options;
+    QByteArray input;
+    const int dash = arguments.indexOf("-");
+    if (dash > 0) {
+        input = arguments.takeAt(dash + 1).toUtf8() + '\n';
+        arguments.removeAt(dash);
+    }
+    const ProcessRun set = cli(arguments, input);
     QCOMPARE(set.status, 2);
     QVERIFY2(set.err.contains(message.toUtf8()), set.err.constData());
     QCOMPARE(writesSince(kPlain, before), QStringList());

@@ -154,15 +154,25 @@ void TestWindowsBuild::windowAtLaptopScaling()
     QVERIFY2(run.out.contains("Totals: 4 passed, 0 failed"), run.out.constData());
 }
 
+namespace {
+// An account's new password comes from the environment (Wine hands it to the Windows program as it is).
+QProcessEnvironment cliEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTARI_ACCOUNT_PASSWORD"), QStringLiteral("pw"));
+    return environment;
+}
+} // namespace
+
 TestWindowsBuild::Run TestWindowsBuild::linuxCli(const QStringList &arguments) const
 {
-    return runProcess(QStringLiteral(VANTARI_CLI), arguments);
+    return runProcess(QStringLiteral(VANTARI_CLI), arguments, QByteArray(), 90000, cliEnvironment());
 }
 
 TestWindowsBuild::Run TestWindowsBuild::windowsCli(const QStringList &arguments) const
 {
     // Text written on Windows ends its lines with CR LF, the console's convention; the content is compared.
-    Run done = runProcess(wineRun(), QStringList{windowsCliPath} + arguments, QByteArray(), 120000);
+    Run done = runProcess(wineRun(), QStringList{windowsCliPath} + arguments, QByteArray(), 120000, cliEnvironment());
     done.out.replace("\r\n", "\n");
     done.err.replace("\r\n", "\n");
     return done;
@@ -252,11 +262,11 @@ void TestWindowsBuild::controlBytesOnTheWireMatchLinux()
     QCOMPARE(windowsInfo.first.out, linuxInfo.first.out);
     QCOMPARE(QJsonDocument::fromJson(windowsInfo.first.out).object().value("name").toString(), QString("Lobby 大厅"));
     QCOMPARE(windowsInfo.second, linuxInfo.second);
-    QCOMPARE(windowsInfo.second.size(), 3);
+    // Asked how it logs in, logged in, read.
+    QCOMPARE(windowsInfo.second.size(), 4);
 
     // Settings written from Windows: the same blocks, a name in Chinese included.
-    const QStringList set = {"set",   kInfo,       "--name", "东门 Gate",  "--serial",
-                             "SN-东", "--account", "op",     "--password", "pw"};
+    const QStringList set = {"set", kInfo, "--name", "东门 Gate", "--serial", "SN-东", "--account", "op", "--password"};
     const auto linuxSet = commands(false, set);
     const auto windowsSet = commands(true, set);
     QCOMPARE(windowsSet.first.status, 0);
