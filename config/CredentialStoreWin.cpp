@@ -2,8 +2,9 @@
 
 #include <QMetaObject>
 
-#include <wincred.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincred.h>
 
 // Windows: the Credential Manager (generic credentials named "Vantari/<key>", kept for the user on this machine).
 // Its calls return at once; the answer is still delivered through context's event loop, as on Linux.

@@ -26,6 +26,7 @@ private slots:
     void controlBytesOnTheWireMatchLinux();
     void upgradeAndBackupThroughChineseNames();
     void debugLogReachesStandardError();
+    void activationAndLoginFromWindows();
     void windowAtLaptopScaling_data();
     void windowAtLaptopScaling();
 
@@ -33,7 +34,7 @@ private:
     using Run = ProcessRun;
     // The Linux command line, or the Windows one under Wine.
     Run linuxCli(const QStringList &arguments) const;
-    Run windowsCli(const QStringList &arguments) const;
+    Run windowsCli(const QStringList &arguments, const QByteArray &input = QByteArray()) const;
     QStringList searchLog() const;
 
     std::unique_ptr<LabFleet> fleet;
@@ -47,6 +48,7 @@ const char *const kInfo = "198.18.2.1";
 const char *const kUpgrade1 = "198.18.2.2";
 const char *const kUpgrade2 = "198.18.2.3";
 const char *const kBackup = "198.18.2.4";
+const char *const kInactive = "198.18.5.1";
 
 QString wineRun()
 {
@@ -94,6 +96,7 @@ void TestWindowsBuild::initTestCase()
     fleet->addDevice(QJsonObject{{"address", kUpgrade1}, {"firmware", "V1.0.0"}});
     fleet->addDevice(QJsonObject{{"address", kUpgrade2}, {"firmware", "V1.0.0"}});
     fleet->addDevice(QJsonObject{{"address", kBackup}, {"imageSize", 700000}});
+    fleet->addDevice(QJsonObject{{"address", kInactive}, {"mac", "00:1a:7d:05:01:01"}, {"login", "inactive"}});
     fleet->addDevice(
         QJsonObject{{"address", "198.18.3.1"}, {"platform", "ENC-4CH"}, {"discovery", QJsonArray{"private"}}});
     fleet->addDevice(QJsonObject{{"address", "198.18.3.2"}, {"name", "Yard"}, {"discovery", QJsonArray{"wsd"}}});
@@ -169,10 +172,10 @@ TestWindowsBuild::Run TestWindowsBuild::linuxCli(const QStringList &arguments) c
     return runProcess(QStringLiteral(VANTARI_CLI), arguments, QByteArray(), 90000, cliEnvironment());
 }
 
-TestWindowsBuild::Run TestWindowsBuild::windowsCli(const QStringList &arguments) const
+TestWindowsBuild::Run TestWindowsBuild::windowsCli(const QStringList &arguments, const QByteArray &input) const
 {
     // Text written on Windows ends its lines with CR LF, the console's convention; the content is compared.
-    Run done = runProcess(wineRun(), QStringList{windowsCliPath} + arguments, QByteArray(), 120000, cliEnvironment());
+    Run done = runProcess(wineRun(), QStringList{windowsCliPath} + arguments, input, 120000, cliEnvironment());
     done.out.replace("\r\n", "\n");
     done.err.replace("\r\n", "\n");
     return done;
@@ -194,8 +197,9 @@ void TestWindowsBuild::searchFindsWhatLinuxFinds()
         QCOMPARE(onLinux.status, 0);
         QVERIFY2(onWindows.status == 0, onWindows.err.constData());
         if (format == "csv") {
-            // 6 + 4 + the private-only and WS-only devices, the shared address once; three more rows with --all.
-            QCOMPARE(sortedLines(onWindows.out).size(), 1 + 13 + 3);
+            // 6 + 4 + the private-only and WS-only devices, the inactive one, the shared address once; three more
+            // rows with --all.
+            QCOMPARE(sortedLines(onWindows.out).size(), 1 + 14 + 3);
             QCOMPARE(sortedLines(onWindows.out), sortedLines(onLinux.out));
             QVERIFY(onWindows.out.contains("198.18.4.1,IPC-DEFAULT,00:1a:7d:00:00:03,dropped,3"));
             QVERIFY(onWindows.out.contains("198.18.3.1,ENC-4CH"));
@@ -262,8 +266,8 @@ void TestWindowsBuild::controlBytesOnTheWireMatchLinux()
     QCOMPARE(windowsInfo.first.out, linuxInfo.first.out);
     QCOMPARE(QJsonDocument::fromJson(windowsInfo.first.out).object().value("name").toString(), QString("Lobby 大厅"));
     QCOMPARE(windowsInfo.second, linuxInfo.second);
-    // Asked how it logs in, logged in, read.
-    QCOMPARE(windowsInfo.second.size(), 4);
+    // Asked who it is and how it logs in, logged in, its network block read.
+    QCOMPARE(windowsInfo.second.size(), 3);
 
     // Settings written from Windows: the same blocks, a name in Chinese included.
     const QStringList set = {"set", kInfo, "--name", "东门 Gate", "--serial", "SN-东", "--account", "op", "--password"};
@@ -316,6 +320,21 @@ void TestWindowsBuild::debugLogReachesStandardError()
     QVERIFY2(search.err.contains("ZetaSearch accepted: 1\n"), search.err.left(2000).constData());
     QVERIFY(search.err.contains("SearchUtils results:"));
     QVERIFY(search.err.indexOf("ZetaSearch accepted: 1\n") < search.err.indexOf("SearchUtils results:"));
+}
+
+void TestWindowsBuild::activationAndLoginFromWindows()
+{
+    // The key agreement, the sealed password and the challenge login, from the Windows build over Winsock.
+    const Run activated =
+        windowsCli({"activate", "--mac", "00:1a:7d:05:01:01", "--format", "csv"}, "Site-Pass-2026\n");
+    QVERIFY2(activated.status == 0, (activated.err + activated.out).constData());
+    QVERIFY2(activated.out.contains("00:1a:7d:05:01:01,198.18.5.1,activated"), activated.out.constData());
+    QCOMPARE(fleet->state(kInactive).value("login").toString(), QString("own"));
+    // The password was kept in the Credential Manager (Wine's): the next command logs in without being given it.
+    const Run info = windowsCli({"info", kInactive, "--format", "json"});
+    QVERIFY2(info.status == 0, info.err.constData());
+    QVERIFY(!fleet->log(kInactive).filter("challenge login accepted").isEmpty());
+    QVERIFY(fleet->log(kInactive).filter("cmd=0x01").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWindowsBuild)
