@@ -1,16 +1,12 @@
 #include "ControlPasswords.h"
 
 #include "DeviceLogin.h"
+#include "DeviceRecord.h"
 
 namespace {
 QString macKey(const QString &mac)
 {
-    QString out;
-    for (const QChar c : mac) {
-        if (c.isLetterOrNumber())
-            out.append(c.toUpper());
-    }
-    return out;
+    return bareMac(mac);
 }
 } // namespace
 

@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "DeviceRecord.h"
+
 namespace credentials {
 
 namespace {
@@ -21,15 +23,6 @@ Answer waitFor(const std::function<void(QObject *, Done)> &start)
     return answer;
 }
 
-QString normalMac(const QString &mac)
-{
-    QString out;
-    for (const QChar c : mac) {
-        if (c.isLetterOrNumber())
-            out.append(c.toUpper());
-    }
-    return out;
-}
 } // namespace
 
 Answer readNow(const QString &key)
@@ -54,7 +47,7 @@ QString siteKey(const QString &site)
 
 QString deviceKey(const QString &mac)
 {
-    return QStringLiteral("control-password/device/%1").arg(normalMac(mac));
+    return QStringLiteral("control-password/device/%1").arg(bareMac(mac));
 }
 
 QString serviceName()

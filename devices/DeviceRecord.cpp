@@ -13,6 +13,16 @@ QString makeDeviceRecordText(const QString &ip, const QString &platformMessage, 
     return QString::fromLatin1(kDeviceRecordTemplate).arg(ip, platformMessage, mask, gateway, sysVer, mac);
 }
 
+QString bareMac(const QString &mac)
+{
+    QString out;
+    for (const QChar c : mac) {
+        if (c.isLetterOrNumber())
+            out.append(c.toUpper());
+    }
+    return out;
+}
+
 QString valueAfterKey(const QString &text, const QString &key)
 {
     const int keyPos = text.indexOf(key);

@@ -15,6 +15,9 @@ QString makeDeviceRecordText(const QString &ip, const QString &platformMessage, 
 // A key that does not occur gives an empty string.
 QString valueAfterKey(const QString &text, const QString &key);
 
+// A MAC as devices compare it, whatever its case and separators: its letters and digits, upper case.
+QString bareMac(const QString &mac);
+
 // Whether text is an IPv4 address written as four decimal numbers from 0 to 255 (no leading zeros, nothing else).
 bool isDottedAddress(const QString &text);
 

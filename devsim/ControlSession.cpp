@@ -112,7 +112,10 @@ void ControlSession::handle(quint8 command, quint32 arg0, quint32 arg1, const QB
                        .arg(arg0)
                        .arg(arg1)
                        .arg(payload.size());
-    if (payload.size() <= 4096)
+    // The record keeps what a test compares, but no login: neither a password nor a digest is written down.
+    if (command == LoginResponse || command == Login)
+        line += QStringLiteral(" data=withheld");
+    else if (payload.size() <= 4096)
         line += QStringLiteral(" data=") + QString::fromLatin1(payload.toHex());
     m_device->log(line);
 

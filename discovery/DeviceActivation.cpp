@@ -27,19 +27,11 @@ QByteArray strictHex(const QString &text, int bytes)
     return QByteArray::fromHex(text.toLatin1());
 }
 
-// A header's value up to CR, LF or NUL, or null when absent or longer than a value may be.
+// A header's value, or null when absent or longer than a value may be.
 QByteArray value(const QByteArray &text, const char *key)
 {
-    const int at = text.indexOf(key);
-    if (at < 0)
-        return QByteArray();
-    const int start = at + int(qstrlen(key));
-    int end = start;
-    while (end < text.size() && text.at(end) != '\r' && text.at(end) != '\n' && text.at(end) != '\0')
-        ++end;
-    if (end - start > kMaxValue)
-        return QByteArray();
-    return text.mid(start, end - start);
+    const QByteArray found = zeta::headerValue(text, key);
+    return found.size() > kMaxValue ? QByteArray() : found;
 }
 } // namespace
 
@@ -98,15 +90,7 @@ bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientI
 
 bool sameMac(const QString &a, const QString &b)
 {
-    auto bare = [](const QString &mac) {
-        QString out;
-        for (const QChar c : mac) {
-            if (c.isLetterOrNumber())
-                out.append(c.toLower());
-        }
-        return out;
-    };
-    return !a.isEmpty() && bare(a) == bare(b);
+    return !a.isEmpty() && bareMac(a) == bareMac(b);
 }
 
 } // namespace activation

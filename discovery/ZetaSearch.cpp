@@ -13,7 +13,9 @@ const char kRequestLine[] = "SEARCH * IMAGE+/1.0";
 const char kStatusLine[] = "IMAGE+/1.0  200 OK";
 constexpr int kMaxValue = 63;
 
-// The value after key, as the device's C code reads it: up to CR, LF, NUL or the end. Absent: null.
+} // namespace
+
+namespace zeta {
 QByteArray headerValue(const QByteArray &text, const char *key)
 {
     const int at = text.indexOf(key);
@@ -25,12 +27,14 @@ QByteArray headerValue(const QByteArray &text, const char *key)
         ++end;
     return text.mid(start, end - start);
 }
+} // namespace zeta
 
+namespace {
 bool valueMatches(const QByteArray &text, const char *key, const QByteArray &expected)
 {
     if (text.indexOf(key) < 0)
         return false;
-    const QByteArray value = headerValue(text, key);
+    const QByteArray value = zeta::headerValue(text, key);
     return value.size() <= kMaxValue && value == expected;
 }
 } // namespace

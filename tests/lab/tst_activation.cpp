@@ -376,6 +376,10 @@ void TestActivation::operationsWithOwnPassword()
     QVERIFY2(contains(right.out, output.toUtf8()), (right.out).constData());
     QVERIFY(fleet->log(kOwn).filter("cmd=0x01").isEmpty());
     QVERIFY(!contains(fleet->log(kOwn).join('\n').toLatin1(), QByteArray(kPassword).toHex()));
+    // Nor did it reach the command line's log (-v).
+    const ProcessRun verbose = cli(arguments + QStringList{"-v"}, QByteArray(), kPassword);
+    QVERIFY(!contains(verbose.err + verbose.out, kPassword));
+    QVERIFY(!contains(verbose.err + verbose.out, QByteArray(kPassword).toHex()));
 }
 
 void TestActivation::universalDeviceWorksAndIsMarked()
@@ -426,10 +430,13 @@ void TestActivation::captureAndReplays()
           QByteArray(reinterpret_cast<char *>(sha), 32), QByteArray(reinterpret_cast<char *>(sha), 32).toHex()})
         QVERIFY2(!contains(wire, secret), secret.constData());
 
-    // A captured login response, sent again, opens nothing: on its own, or after a fresh challenge.
-    const QStringList responses = fleet->commandData(kCaptured, 0x03);
-    QVERIFY(!responses.isEmpty());
-    const QByteArray response = QByteArray::fromHex(responses.last().toLatin1());
+    // The login response as captured on the link, sent again, opens nothing: on its own, or after a fresh
+    // challenge.
+    const QByteArray responseHeader = QByteArray::fromHex("81034e00000000000000000000");
+    const int at = wire.lastIndexOf(responseHeader);
+    QVERIFY(at >= 0 && at + 14 + 64 <= wire.size());
+    const QByteArray response = wire.mid(at + 14, 64);
+    QVERIFY(response.startsWith("admin"));
     for (const bool freshChallenge : {false, true}) {
         ProtocolControl control;
         QCOMPARE(control.ConnectRemoteServer(kCaptured, 6087), 0);
