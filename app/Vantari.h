@@ -43,6 +43,8 @@ public slots:
     // twice), or keeps the site's password.
     void activateCheckedDevices();
     void askSitePassword();
+    // The dialog giving the devices that share row's address an address each.
+    void assignAddresses(int row);
 
 private slots:
     void on_all_action_stateChanged(int state);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "AssignDialog.h"
 #include "ControlPasswords.h"
 #include "CredentialStore.h"
 #include "DeviceActivation.h"
@@ -29,6 +30,12 @@ void Vantari::configureDeviceMenu()
         activate->setObjectName(QStringLiteral("activateAction"));
         QAction *password = menu.addAction(tr("Control password..."), this, &Vantari::askSitePassword);
         password->setObjectName(QStringLiteral("passwordAction"));
+        // Devices sharing the address of the row under the pointer get an address each.
+        const int row = ui.tableView->indexAt(at).row();
+        const bool shared = row >= 0 && row < deviceModel->rows().size() && deviceModel->rows().at(row).sharing > 1;
+        QAction *assign = menu.addAction(tr("Assign addresses..."), this, [this, row]() { assignAddresses(row); });
+        assign->setObjectName(QStringLiteral("assignAction"));
+        assign->setEnabled(shared);
         menu.exec(ui.tableView->viewport()->mapToGlobal(at));
     });
     // The site's password from an earlier run, if the store has one; until it answers, logins ask nothing of it.
@@ -142,6 +149,17 @@ void Vantari::activationDone(const QList<DeviceActivator::Result> &results, cons
     showQueuedBoxes();
     // The list is searched again, so every row shows what its devices say now.
     on_SearchBtn_clicked();
+}
+
+void Vantari::assignAddresses(int row)
+{
+    if (row < 0 || row >= deviceModel->rows().size())
+        return;
+    AssignDialog dialog(ui.IPSel->currentText(), deviceModel->rows().at(row).ip, searchUtils.privateAnswers(), this);
+    dialog.exec();
+    // The list is searched again, so every row shows the devices where they answer now.
+    if (dialog.assigned())
+        on_SearchBtn_clicked();
 }
 
 void Vantari::askSitePassword()

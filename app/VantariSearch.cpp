@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QMovie>
+#include <QSet>
 
 #include "DeviceModel.h"
 #include "LoginWords.h"
@@ -31,6 +32,12 @@ void Vantari::setTabelToShowList()
         DeviceRow row{false, valueAfterKey(text, QStringLiteral("IP=")),
                       valueAfterKey(text, QStringLiteral("Platform-Message=")), -1};
         row.login = loginMarkOf(row.ip, text);
+        QSet<QString> macs;
+        for (const QString &answer : searchUtils.privateAnswers()) {
+            if (valueAfterKey(answer, QStringLiteral("IP=")) == row.ip)
+                macs.insert(bareMac(valueAfterKey(answer, QStringLiteral("MAC="))));
+        }
+        row.sharing = qMax(1, macs.size());
         login::warnIfUniversal(row.ip, ravelnet::LoginState(row.login));
         deviceModel->appendRow(row);
     }

@@ -24,7 +24,7 @@ QString look(const QString &address, int port)
 }
 } // namespace
 
-QString whoAnswersAt(const QString &address)
+QString whoAnswersAt(const QString &address, bool askNeighbours)
 {
     // Both ports at once: a silent address costs one bound, not two.
     auto control = std::async(std::launch::async, look, address, 6087);
@@ -34,5 +34,8 @@ QString whoAnswersAt(const QString &address)
         if (!seen.isEmpty())
             found.append(seen);
     }
+    // A host that keeps every port closed to us still answers ARP on the link: the tries above asked for it.
+    if (found.isEmpty() && askNeighbours && ravelnet::tcp::neighbourAnswered(address.toLatin1().constData()))
+        found.append(QStringLiteral("a host answers ARP there"));
     return found.join(QStringLiteral(", "));
 }

@@ -51,7 +51,18 @@ void ControlPasswords::noteAddress(const QString &ip, const QString &mac)
 QString ControlPasswords::passwordFor(const QString &ip)
 {
     QMutexLocker lock(&m_mutex);
-    const QString own = m_byMac.value(m_macByAddress.value(ip));
+    return ownOrSite(m_macByAddress.value(ip));
+}
+
+QString ControlPasswords::passwordForMac(const QString &mac)
+{
+    QMutexLocker lock(&m_mutex);
+    return ownOrSite(macKey(mac));
+}
+
+QString ControlPasswords::ownOrSite(const QString &key)
+{
+    const QString own = m_byMac.value(key);
     if (!own.isEmpty())
         return own;
     if (m_site.isEmpty() && m_asker && !m_asked) {

@@ -22,6 +22,8 @@ public:
     void noteAddress(const QString &ip, const QString &mac);
     // The device's own password when one is known for its MAC, else the site's; empty when neither.
     QString passwordFor(const QString &ip);
+    // The same for a device known by its MAC.
+    QString passwordForMac(const QString &mac);
     // Asked, once per run, when a login needs a password and none is known (the command line's prompt). It runs
     // on the thread that logs in, while other logins wait for it.
     void setAsker(std::function<QString()> asker);
@@ -29,6 +31,8 @@ public:
 
 private:
     ControlPasswords();
+    // The device's own or the site's (asking once when neither is known); the mutex is held.
+    QString ownOrSite(const QString &macKey);
 
     QMutex m_mutex;
     QString m_site;

@@ -62,7 +62,7 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
         if (index.column() == kIpColumn)
             return row.ip;
         if (index.column() == kTypeColumn)
-            return row.type;
+            return row.sharing > 1 ? tr("%1 (%2 devices)").arg(row.type).arg(row.sharing) : row.type;
         return QString();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);

@@ -49,4 +49,6 @@ struct DeviceRow
     // What the device says of its control login (a ravelnet::LoginState): -1 not known, 0 still on the universal
     // password, 1 not activated, 2 its own password.
     int login = -1;
+    // Devices answering the private search from this row's address (factory-default cameras share one).
+    int sharing = 1;
 };

@@ -157,21 +157,21 @@ QByteArray DiscoveryResponder::privateAnswer(const SimDevice &device, const QByt
                                              const QByteArray &clientId, int twin)
 {
     const DeviceConfig &c = device.config();
-    const QString text =
-        QStringLiteral("IMAGE+/1.0  200 OK\r\n"
-                       "CSeq:%1\r\n"
-                       "Client-ID:%2\r\n"
-                       "Content-Type:text/IMAGE+\r\n"
-                       "IP=%3\r\n"
-                       "MASK=%4\r\n"
-                       "Gateway=%5\r\n"
-                       "MAC=%6\r\n"
-                       "Platform-Message=%7\r\n"
-                       "SYS_VER=%8\r\n"
-                       "Device-Name=%9\r\n")
-            .arg(QString::fromLatin1(cseq), QString::fromLatin1(clientId), c.address.toString(), c.mask.toString(),
-                 c.gateway.toString(), twinMac(c.mac, twin), c.platform, device.firmware(), device.name()) +
-        QString::fromLatin1(device.login(twin).searchLines()) + QStringLiteral("Content-Length:0\r\n");
+    const QString text = QStringLiteral("IMAGE+/1.0  200 OK\r\n"
+                                        "CSeq:%1\r\n"
+                                        "Client-ID:%2\r\n"
+                                        "Content-Type:text/IMAGE+\r\n"
+                                        "IP=%3\r\n"
+                                        "MASK=%4\r\n"
+                                        "Gateway=%5\r\n"
+                                        "MAC=%6\r\n"
+                                        "Platform-Message=%7\r\n"
+                                        "SYS_VER=%8\r\n"
+                                        "Device-Name=%9\r\n")
+                             .arg(QString::fromLatin1(cseq), QString::fromLatin1(clientId),
+                                  device.identityAddress(twin).toString(), c.mask.toString(), c.gateway.toString(),
+                                  twinMac(c.mac, twin), c.platform, device.firmware(), device.name()) +
+                         QString::fromLatin1(device.login(twin).searchLines()) + QStringLiteral("Content-Length:0\r\n");
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     return gbk ? gbk->fromUnicode(text) : text.toUtf8();
 }
@@ -287,6 +287,67 @@ void DiscoveryResponder::activate(const QByteArray &text)
     }
 }
 
+namespace {
+// What a device can live with: a contiguous mask, an address that is neither the subnet's network nor its broadcast
+// address, a gateway in the subnet (or none).
+bool usableAssignment(const QByteArray &ipText, const QByteArray &maskText, const QByteArray &gatewayText,
+                      QHostAddress *ip, QHostAddress *mask, QHostAddress *gateway)
+{
+    if (!ip->setAddress(QString::fromLatin1(ipText)) || !mask->setAddress(QString::fromLatin1(maskText)) ||
+        !gateway->setAddress(QString::fromLatin1(gatewayText)) || ip->protocol() != QAbstractSocket::IPv4Protocol ||
+        mask->protocol() != QAbstractSocket::IPv4Protocol || gateway->protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    const quint32 m = mask->toIPv4Address();
+    const quint32 a = ip->toIPv4Address();
+    const quint32 g = gateway->toIPv4Address();
+    if (m == 0 || (~m & (~m + 1)) != 0)
+        return false;
+    if ((a & ~m) == 0 || (a & ~m) == ~m)
+        return false;
+    return g == 0 || (g & m) == (a & m);
+}
+} // namespace
+
+void DiscoveryResponder::assign(const QByteArray &text)
+{
+    const QByteArray macText = headerValue(text, "MAC=");
+    const QByteArray mac = macText.trimmed().toLower();
+    for (SimDevice *device : qAsConst(m_devices)) {
+        if (!device->isUp())
+            continue;
+        for (int twin = 0; twin < device->identities(); ++twin) {
+            if (twinMac(device->config().mac, twin).toLatin1().toLower() != mac)
+                continue;
+            const QByteArray ipText = headerValue(text, "IP=");
+            const QByteArray maskText = headerValue(text, "MASK=");
+            const QByteArray gatewayText = headerValue(text, "Gateway=");
+            QByteArray result =
+                device->login(twin).checkAssign(macText, ipText, maskText, gatewayText,
+                                                headerValue(text, "Assign-Nonce="), headerValue(text, "Digest="));
+            QHostAddress ip, mask, gateway;
+            if (result.isEmpty() && !usableAssignment(ipText, maskText, gatewayText, &ip, &mask, &gateway))
+                result = "refused:address";
+            if (result.isEmpty()) {
+                result = "done";
+                device->assignAddress(twin, ip, mask, gateway);
+            }
+            device->log(
+                QStringLiteral("assignment of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
+            const QHostAddress from = device->identityAddress(twin);
+            const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
+                                      "\r\nClient-ID:" + headerValue(text, "Client-ID:") +
+                                      "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() +
+                                      "\r\nIP=" + from.toString().toLatin1() + "\r\nAssign=" + result +
+                                      "\r\nContent-Length:0\r\n";
+            // The new address is in place once the simulator added it; the answer leaves from it a moment later.
+            QTimer::singleShot(result == "done" ? 400 : 0, this, [this, from, answer]() {
+                sendFrom(m_private, from, kPrivateGroup, kPrivatePort, complement(answer));
+            });
+            return;
+        }
+    }
+}
+
 void DiscoveryResponder::readPrivate()
 {
     while (m_private.hasPendingDatagrams()) {
@@ -295,6 +356,10 @@ void DiscoveryResponder::readPrivate()
         const QByteArray text = complement(datagram.data());
         if (text.startsWith("ACTIVATE * IMAGE+/1.0\r\n")) {
             activate(text);
+            continue;
+        }
+        if (text.startsWith("ASSIGN * IMAGE+/1.0\r\n")) {
+            assign(text);
             continue;
         }
         if (!text.startsWith("SEARCH * IMAGE+/1.0\r\n"))
@@ -306,14 +371,14 @@ void DiscoveryResponder::readPrivate()
                 continue;
             const QByteArray reply = complement(privateAnswer(*device, cseq, clientId));
             const int copies = device->config().faults.searchTwice ? 2 : 1;
-            QList<QByteArray> twins;
+            QList<QPair<QHostAddress, QByteArray>> twins;
             for (int twin = 1; twin <= device->config().twins; ++twin)
-                twins.append(complement(privateAnswer(*device, cseq, clientId, twin)));
+                twins.append({device->identityAddress(twin), complement(privateAnswer(*device, cseq, clientId, twin))});
             later(*device, [this, device, reply, copies, twins]() {
                 for (int i = 0; i < copies; ++i)
                     sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, reply);
-                for (const QByteArray &twin : twins)
-                    sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, twin);
+                for (const auto &twin : twins)
+                    sendFrom(m_private, twin.first, kPrivateGroup, kPrivatePort, twin.second);
             });
             if (device->config().faults.hostileSearch) {
                 for (const QByteArray &hostile : hostilePrivateAnswers(*device, cseq, clientId))

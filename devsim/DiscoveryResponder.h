@@ -39,6 +39,8 @@ private:
     void readPrivate();
     // An activation request: the device (or twin) with its MAC handles it and answers to the group.
     void activate(const QByteArray &text);
+    // An assignment request: the device (or twin) with its MAC checks it, takes the address and answers from it.
+    void assign(const QByteArray &text);
     void readProbes();
     bool bindAndJoin(QUdpSocket &socket, quint16 port, const QHostAddress &group, QString *error);
     void record(const char *kind, const QNetworkDatagram &datagram);

@@ -75,6 +75,8 @@ QByteArray LoginGuard::searchLines() const
     QByteArray lines = "Login=" + stateName().toLatin1() + "\r\n";
     if (m_state == Inactive)
         lines += "Device-Key=" + m_publicKey.toHex() + "\r\nActivation-Nonce=" + m_nonce.toHex() + "\r\n";
+    if (m_state == Own)
+        lines += "Assign-Nonce=" + m_assignNonce.toHex() + "\r\n";
     return lines;
 }
 
@@ -82,6 +84,33 @@ void LoginGuard::newNonce()
 {
     m_nonce.resize(crypto_box_NONCEBYTES);
     randombytes_buf(m_nonce.data(), size_t(m_nonce.size()));
+    m_assignNonce.resize(16);
+    randombytes_buf(m_assignNonce.data(), size_t(m_assignNonce.size()));
+}
+
+QByteArray LoginGuard::checkAssign(const QByteArray &macText, const QByteArray &ip, const QByteArray &mask,
+                                   const QByteArray &gateway, const QByteArray &nonceHex, const QByteArray &digestHex)
+{
+    if (m_state != Own)
+        return "refused:inactive";
+    const QByteArray nonce = strictHex(nonceHex, 16);
+    const QByteArray digest = strictHex(digestHex, crypto_auth_hmacsha256_BYTES);
+    const bool current = !nonce.isEmpty() && nonce == m_assignNonce;
+    m_assignNonce.resize(16);
+    randombytes_buf(m_assignNonce.data(), size_t(m_assignNonce.size()));
+    if (!current)
+        return "refused:stale";
+    const QByteArray message = "ASSIGN\n" + macText + '\n' + ip + '\n' + mask + '\n' + gateway + '\n' + nonce;
+    unsigned char expected[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char *>(m_password.constData()),
+                                size_t(m_password.size()));
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char *>(message.constData()),
+                                  size_t(message.size()));
+    crypto_auth_hmacsha256_final(&state, expected);
+    if (digest.size() != int(sizeof expected) || sodium_memcmp(expected, digest.constData(), sizeof expected) != 0)
+        return "refused:digest";
+    return QByteArray();
 }
 
 QByteArray LoginGuard::activate(const QByteArray &clientKeyHex, const QByteArray &nonceHex, const QByteArray &secretHex)

@@ -34,6 +34,10 @@ public:
     // A fresh nonce for 0x02 and the check of a 0x03 digest over it.
     static QByteArray freshNonce();
     bool checkDigest(const QByteArray &nonce, const QByteArray &userField, const QByteArray &digest) const;
+    // An ASSIGN request's MAC text, values, nonce and digest: "" when it may be taken, else the refusal
+    // ("refused:inactive", "refused:stale", "refused:digest"). Every request handled spends the nonce.
+    QByteArray checkAssign(const QByteArray &macText, const QByteArray &ip, const QByteArray &mask,
+                           const QByteArray &gateway, const QByteArray &nonceHex, const QByteArray &digestHex);
     // A factory reset: a device that has a login state of its own is inactive again.
     void reset();
     int activations() const { return m_activations; }
@@ -47,5 +51,6 @@ private:
     QByteArray m_publicKey;
     QByteArray m_secretKey;
     QByteArray m_nonce;
+    QByteArray m_assignNonce;
     int m_activations = 0;
 };

@@ -55,6 +55,8 @@ SimDevice::SimDevice(const DeviceConfig &config, const QString &stateDir, QObjec
 
     for (int i = 0; i <= config.twins; ++i)
         m_logins.append(LoginGuard(config.login, config.password));
+    // Twins stay where they are when the device itself moves.
+    m_twinAddresses.fill(config.address, config.twins + 1);
     m_name = config.name;
     m_serial = config.serial;
     m_firmware = config.firmware;
@@ -162,6 +164,33 @@ void SimDevice::setNetworkBlock(const QByteArray &block)
         QTimer::singleShot(300, this, &SimDevice::moveToNewAddress);
 }
 
+QHostAddress SimDevice::identityAddress(int twin) const
+{
+    return twin > 0 ? m_twinAddresses.at(twin) : m_config.address;
+}
+
+void SimDevice::assignAddress(int twin, const QHostAddress &ip, const QHostAddress &mask, const QHostAddress &gateway)
+{
+    log(QStringLiteral("assigned %1 %2 %3 to identity %4")
+            .arg(ip.toString(), mask.toString(), gateway.toString())
+            .arg(twin));
+    if (twin == 0) {
+        m_ip = ip.toIPv4Address();
+        m_mask = mask.toIPv4Address();
+        m_gateway = gateway.toIPv4Address();
+        m_mode = 1;
+        writeState();
+        moveToNewAddress();
+        return;
+    }
+    // A twin has no ports of its own here: it answers the searches from its address.
+    m_twinAddresses[twin] = ip;
+    QProcess::execute(QStringLiteral("ip"),
+                      {QStringLiteral("addr"), QStringLiteral("replace"), ip.toString() + QStringLiteral("/16"),
+                       QStringLiteral("dev"), QStringLiteral("eth0"), QStringLiteral("noprefixroute")});
+    writeState();
+}
+
 void SimDevice::moveToNewAddress()
 {
     // As a real device does once its new settings apply: the old address stops answering, the new one starts.
@@ -180,6 +209,7 @@ void SimDevice::moveToNewAddress()
     QString error;
     log(listen(&error) ? QStringLiteral("moved to %1").arg(m_config.address.toString())
                        : QStringLiteral("move failed: %1").arg(error));
+    writeState();
 }
 
 void SimDevice::setName(const QByteArray &field)
@@ -338,8 +368,9 @@ void SimDevice::writeState()
     // The login of the device and of each twin, by MAC (never the password itself).
     QJsonArray logins;
     for (int i = 0; i < m_logins.size(); ++i)
-        logins.append(
-            QJsonObject{{"state", m_logins.at(i).stateName()}, {"activations", m_logins.at(i).activations()}});
+        logins.append(QJsonObject{{"state", m_logins.at(i).stateName()},
+                                  {"activations", m_logins.at(i).activations()},
+                                  {"ip", identityAddress(i).toString()}});
     o["login"] = m_logins.first().stateName();
     o["logins"] = logins;
     // Written whole and renamed into place, so a reader never sees half a file.

@@ -41,6 +41,10 @@ public:
     LoginGuard &login(int twin = 0) { return m_logins[twin]; }
     const LoginGuard &login(int twin = 0) const { return m_logins.at(twin); }
     int identities() const { return m_logins.size(); }
+    // The address the device (0) or a twin answers the private search from.
+    QHostAddress identityAddress(int twin) const;
+    // An assignment by MAC: the device (or twin) keeps ip, mask and gateway and answers at ip from now on.
+    void assignAddress(int twin, const QHostAddress &ip, const QHostAddress &mask, const QHostAddress &gateway);
     // An activation changed a login: recorded in the state file.
     void loginChanged() { writeState(); }
 
@@ -79,6 +83,8 @@ private:
     QString m_account;
     QString m_password;
     QVector<LoginGuard> m_logins;
+    // Twins given an address of their own (by MAC); empty where a twin still shares the device's.
+    QVector<QHostAddress> m_twinAddresses;
     int m_upgrades = 0;
     qint64 m_lastUpgradeSize = 0;
     quint32 m_lastUpgradeCrc = 0;

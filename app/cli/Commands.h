@@ -21,5 +21,6 @@ int upgradeCommand(const QStringList &arguments, Io &io);
 int backupCommand(const QStringList &arguments, Io &io);
 int activateCommand(const QStringList &arguments, Io &io);
 int passwordCommand(const QStringList &arguments, Io &io);
+int assignCommand(const QStringList &arguments, Io &io);
 
 } // namespace cli

@@ -79,4 +79,8 @@ Io recvSome(Socket fd, void *buffer, size_t capacity, size_t *received, Clock::t
 // one to four minutes).
 void closeSocket(Socket &fd, bool reset = false);
 
+// Whether the system has learnt a link-layer address for host (an ARP reply came), which tells of a host that
+// answers nothing else. Linux reads the neighbour table; Windows asks with SendARP (waiting up to about a second).
+bool neighbourAnswered(const char *host);
+
 } // namespace ravelnet::tcp

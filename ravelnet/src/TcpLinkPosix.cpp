@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -176,6 +177,24 @@ Io recvSome(Socket fd, void *buffer, size_t capacity, size_t *received, Clock::t
         if (!waitFor(fd, POLLIN, deadline, abort))
             return Io::Timeout;
     }
+}
+
+bool neighbourAnswered(const char *host)
+{
+    // /proc/net/arp: "IP address  HW type  Flags  HW address  Mask  Device"; flag 0x2 marks a complete entry.
+    FILE *table = std::fopen("/proc/net/arp", "r");
+    if (!table)
+        return false;
+    char line[256];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, table)) {
+        char address[64] = {};
+        unsigned type = 0, flags = 0;
+        if (std::sscanf(line, "%63s 0x%x 0x%x", address, &type, &flags) == 3 && std::strcmp(address, host) == 0)
+            found = (flags & 0x2) != 0;
+    }
+    std::fclose(table);
+    return found;
 }
 
 void closeSocket(Socket &fd, bool reset)

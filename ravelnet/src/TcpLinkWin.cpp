@@ -3,6 +3,8 @@
 // winsock2.h before anything that pulls in windows.h.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// After the Winsock headers, whose types it uses.
+#include <iphlpapi.h>
 
 #include <algorithm>
 #include <mutex>
@@ -181,6 +183,16 @@ Io recvSome(Socket fd, void *buffer, size_t capacity, size_t *received, Clock::t
         if (waitFor(fd, false, deadline, abort) == Wait::Timeout)
             return Io::Timeout;
     }
+}
+
+bool neighbourAnswered(const char *host)
+{
+    in_addr address{};
+    if (inet_pton(AF_INET, host, &address) != 1)
+        return false;
+    ULONG mac[2] = {};
+    ULONG length = sizeof mac;
+    return SendARP(IPAddr(address.s_addr), 0, mac, &length) == NO_ERROR && length > 0;
 }
 
 void closeSocket(Socket &fd, bool reset)

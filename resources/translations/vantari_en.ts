@@ -234,6 +234,10 @@
         <source>Still on the universal password: anyone on the network can log in to it</source>
         <translation>Still on the universal password: anyone on the network can log in to it</translation>
     </message>
+    <message>
+        <source>%1 (%2 devices)</source>
+        <translation>%1 (%2 devices)</translation>
+    </message>
 </context>
 <context>
     <name>DeviceRowDelegate</name>
@@ -361,6 +365,10 @@
     <message>
         <source>The device refused the login: give its control password with &quot;Control password...&quot; (right click).</source>
         <translation>The device refused the login: give its control password with &quot;Control password...&quot; (right click).</translation>
+    </message>
+    <message>
+        <source>Assign addresses...</source>
+        <translation>Assign addresses...</translation>
     </message>
 </context>
 <context>
@@ -517,6 +525,111 @@
     <message>
         <source>8 to 32 characters (letters, digits, signs), at least three of upper case, lower case, digits and signs; not the universal password, not containing &quot;admin&quot;.</source>
         <translation>8 to 32 characters (letters, digits, signs), at least three of upper case, lower case, digits and signs; not the universal password, not containing &quot;admin&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>AssignDialog</name>
+    <message>
+        <source>Assign addresses</source>
+        <translation>Assign addresses</translation>
+    </message>
+    <message>
+        <source>the adapter&apos;s</source>
+        <translation>the adapter&apos;s</translation>
+    </message>
+    <message>
+        <source>each device&apos;s own</source>
+        <translation>each device&apos;s own</translation>
+    </message>
+    <message>
+        <source>First address:</source>
+        <translation>First address:</translation>
+    </message>
+    <message>
+        <source>Subnet mask:</source>
+        <translation>Subnet mask:</translation>
+    </message>
+    <message>
+        <source>Gateway:</source>
+        <translation>Gateway:</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>New address</source>
+        <translation>New address</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>Assign</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) answer from %1. Each gets an address of its own, by its MAC; addresses where anything answers are skipped.</source>
+        <translation>
+            <numerusform>%n device(s) answer from %1. Each gets an address of its own, by its MAC; addresses where anything answers are skipped.</numerusform>
+            <numerusform>%n device(s) answer from %1. Each gets an address of its own, by its MAC; addresses where anything answers are skipped.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Planning: asking every candidate address...</source>
+        <translation>Planning: asking every candidate address...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address(es) skipped: something answers there.</source>
+        <translation>
+            <numerusform>%n address(es) skipped: something answers there.</numerusform>
+            <numerusform>%n address(es) skipped: something answers there.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No plan: %1</source>
+        <translation>No plan: %1</translation>
+    </message>
+    <message>
+        <source>Assigning...</source>
+        <translation>Assigning...</translation>
+    </message>
+    <message>
+        <source>%1 of %2 device(s) answer at their new address.</source>
+        <translation>%1 of %2 device(s) answer at their new address.</translation>
+    </message>
+    <message>
+        <source>assigned</source>
+        <translation>assigned</translation>
+    </message>
+    <message>
+        <source>took the address; looking for it there...</source>
+        <translation>took the address; looking for it there...</translation>
+    </message>
+    <message>
+        <source>took the address, but not seen there: check it by hand</source>
+        <translation>took the address, but not seen there: check it by hand</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>refused: wrong control password</source>
+        <translation>refused: wrong control password</translation>
+    </message>
+    <message>
+        <source>no control password known: give it with &quot;Control password...&quot;</source>
+        <translation>no control password known: give it with &quot;Control password...&quot;</translation>
     </message>
 </context>
 </TS>

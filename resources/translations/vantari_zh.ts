@@ -234,6 +234,10 @@
         <source>Still on the universal password: anyone on the network can log in to it</source>
         <translation>仍在使用通用密码：网络上的任何人都能登录它</translation>
     </message>
+    <message>
+        <source>%1 (%2 devices)</source>
+        <translation>%1（%2 台设备）</translation>
+    </message>
 </context>
 <context>
     <name>DeviceRowDelegate</name>
@@ -365,6 +369,10 @@
     <message>
         <source>The device refused the login: give its control password with &quot;Control password...&quot; (right click).</source>
         <translation>设备拒绝了登录：请通过“控制密码...”（右键）输入它的控制密码。</translation>
+    </message>
+    <message>
+        <source>Assign addresses...</source>
+        <translation>分配地址...</translation>
     </message>
 </context>
 <context>
@@ -527,6 +535,109 @@
     <message>
         <source>8 to 32 characters (letters, digits, signs), at least three of upper case, lower case, digits and signs; not the universal password, not containing &quot;admin&quot;.</source>
         <translation>8 到 32 个字符（字母、数字、符号），至少包含大写、小写、数字、符号中的三类；不能是通用密码，不能包含“admin”。</translation>
+    </message>
+</context>
+<context>
+    <name>AssignDialog</name>
+    <message>
+        <source>Assign addresses</source>
+        <translation>分配地址</translation>
+    </message>
+    <message>
+        <source>the adapter&apos;s</source>
+        <translation>网卡的</translation>
+    </message>
+    <message>
+        <source>each device&apos;s own</source>
+        <translation>各设备自己的</translation>
+    </message>
+    <message>
+        <source>First address:</source>
+        <translation>起始地址：</translation>
+    </message>
+    <message>
+        <source>Subnet mask:</source>
+        <translation>子网掩码：</translation>
+    </message>
+    <message>
+        <source>Gateway:</source>
+        <translation>网关：</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>New address</source>
+        <translation>新地址</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>掩码</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>规划</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>分配</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) answer from %1. Each gets an address of its own, by its MAC; addresses where anything answers are skipped.</source>
+        <translation>
+            <numerusform>%n 台设备从 %1 应答。每台设备按其 MAC 获得自己的地址；有任何应答的地址将被跳过。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Planning: asking every candidate address...</source>
+        <translation>正在规划：逐一询问候选地址...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address(es) skipped: something answers there.</source>
+        <translation>
+            <numerusform>跳过 %n 个地址：那里有应答。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No plan: %1</source>
+        <translation>无法规划：%1</translation>
+    </message>
+    <message>
+        <source>Assigning...</source>
+        <translation>正在分配...</translation>
+    </message>
+    <message>
+        <source>%1 of %2 device(s) answer at their new address.</source>
+        <translation>%2 台设备中有 %1 台在新地址应答。</translation>
+    </message>
+    <message>
+        <source>assigned</source>
+        <translation>已分配</translation>
+    </message>
+    <message>
+        <source>took the address; looking for it there...</source>
+        <translation>已接受地址；正在新地址查找...</translation>
+    </message>
+    <message>
+        <source>took the address, but not seen there: check it by hand</source>
+        <translation>已接受地址，但在新地址未见应答：请手动检查</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>refused: wrong control password</source>
+        <translation>被拒绝：控制密码错误</translation>
+    </message>
+    <message>
+        <source>no control password known: give it with &quot;Control password...&quot;</source>
+        <translation>未知控制密码：请通过“控制密码...”输入</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,318 @@
+#include "AddressAssignment.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkInterface>
+
+#include <future>
+
+#include "AddressInUse.h"
+#include "ControlPasswords.h"
+#include "DeviceActivation.h"
+#include "DeviceAssignment.h"
+#include "DeviceRecord.h"
+#include "UdpCast.h"
+#include "ZetaSearch.h"
+
+namespace {
+// Addresses asked side by side while planning: one round costs about one connect bound.
+constexpr int kProbesAtOnce = 32;
+// A plan never walks further than this past the addresses it needs (a /16 full of hosts is not searched whole).
+constexpr int kMostSkipped = 1024;
+
+QString dotted(quint32 address)
+{
+    return QHostAddress(address).toString();
+}
+
+bool parseAddress(const QString &text, quint32 *address)
+{
+    if (!isDottedAddress(text))
+        return false;
+    *address = QHostAddress(text).toIPv4Address();
+    return true;
+}
+
+bool contiguousMask(quint32 mask)
+{
+    return mask != 0 && (~mask & (~mask + 1)) == 0;
+}
+
+// The adapter's mask as the system has it; 0 when the address is on no adapter.
+quint32 adapterMask(const QString &adapter)
+{
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().toString() == adapter)
+                return entry.netmask().toIPv4Address();
+        }
+    }
+    return 0;
+}
+
+QString describeRefusal(const QString &result)
+{
+    if (result == QLatin1String("refused:digest"))
+        return QStringLiteral("refused: wrong control password");
+    if (result == QLatin1String("refused:stale"))
+        return QStringLiteral("refused: the request was out of date (a replay, or the device was asked meanwhile)");
+    if (result == QLatin1String("refused:inactive"))
+        return QStringLiteral("refused: not activated");
+    if (result == QLatin1String("refused:address"))
+        return QStringLiteral("refused: the device cannot use that address");
+    return QStringLiteral("refused: %1").arg(result.left(40));
+}
+} // namespace
+
+AddressAssignment::AddressAssignment(const QString &adapter) : m_adapter(adapter) {}
+
+bool AddressAssignment::find(const QString &shared, const QStringList &macs, QString *error)
+{
+    ZetaSearch search(m_adapter);
+    search.setStop(m_stop);
+    search.runSearch();
+    if (!search.socket().problem().isEmpty()) {
+        *error = search.socket().problem();
+        return false;
+    }
+    QStringList targets;
+    if (shared.isEmpty()) {
+        for (const QString &mac : macs) {
+            QString found;
+            for (const QString &answer : search.results()) {
+                if (activation::sameMac(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed(), mac))
+                    found = answer;
+            }
+            if (found.isEmpty()) {
+                *error = QStringLiteral("no device with the MAC %1 answered the search").arg(mac);
+                return false;
+            }
+            targets.append(found);
+        }
+        m_answers = search.results();
+        m_targets = targets;
+        return takeFromAnswers(m_answers, QString(), error);
+    }
+    return takeFromAnswers(search.results(), shared, error);
+}
+
+bool AddressAssignment::takeFromAnswers(const QStringList &answers, const QString &shared, QString *error)
+{
+    m_answers = answers;
+    if (!shared.isEmpty()) {
+        m_targets.clear();
+        for (const QString &answer : answers) {
+            if (valueAfterKey(answer, QStringLiteral("IP=")).trimmed() == shared)
+                m_targets.append(answer);
+        }
+    }
+    if (m_targets.isEmpty()) {
+        *error = QStringLiteral("no device answered from %1").arg(shared);
+        return false;
+    }
+    m_rows.clear();
+    for (const QString &answer : qAsConst(m_targets)) {
+        assignment::Target target;
+        if (!assignment::targetFromRecord(answer, &target)) {
+            *error = QStringLiteral("%1 cannot be given an address by MAC (not activated, or an older device)")
+                         .arg(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed());
+            return false;
+        }
+        Row row;
+        row.mac = target.mac;
+        row.oldIp = target.ip;
+        row.gateway = valueAfterKey(answer, QStringLiteral("Gateway=")).trimmed();
+        bool known = false;
+        for (const Row &other : qAsConst(m_rows))
+            known = known || activation::sameMac(other.mac, row.mac);
+        if (!known)
+            m_rows.append(row);
+    }
+    return true;
+}
+
+bool AddressAssignment::plan(const QString &start, const QString &mask, const QString &gateway, bool anySubnet,
+                             QString *error)
+{
+    quint32 first = 0, adapter = 0, netmask = adapterMask(m_adapter), gatewayAddress = 0;
+    if (!parseAddress(start, &first)) {
+        *error = QStringLiteral("'%1' is not an IPv4 address").arg(start.left(64));
+        return false;
+    }
+    if (!parseAddress(m_adapter, &adapter) || netmask == 0) {
+        *error = QStringLiteral("%1 is not an address of this machine").arg(m_adapter);
+        return false;
+    }
+    const quint32 adapterNet = adapter & netmask;
+    if (!anySubnet && (first & netmask) != adapterNet) {
+        *error = QStringLiteral("%1 is outside the adapter's subnet %2/%3: devices there could not be reached (give "
+                                "--any-subnet to plan there all the same)")
+                     .arg(start, dotted(adapterNet), dotted(netmask));
+        return false;
+    }
+    if (!mask.isEmpty() && (!parseAddress(mask, &netmask) || !contiguousMask(netmask))) {
+        *error = QStringLiteral("'%1' is not a subnet mask").arg(mask.left(64));
+        return false;
+    }
+    if (!gateway.isEmpty() && !parseAddress(gateway, &gatewayAddress)) {
+        *error = QStringLiteral("'%1' is not an IPv4 address").arg(gateway.left(64));
+        return false;
+    }
+    if (!gateway.isEmpty() && gatewayAddress != 0 && (gatewayAddress & netmask) != (first & netmask)) {
+        *error = QStringLiteral("the gateway %1 is outside the new subnet").arg(gateway);
+        return false;
+    }
+    const quint32 net = first & netmask;
+    const quint32 broadcast = net | ~netmask;
+
+    // Addresses taken already: every device that answered the search, and this machine.
+    QSet<quint32> taken{adapter};
+    for (const QString &answer : qAsConst(m_answers)) {
+        quint32 address = 0;
+        if (parseAddress(valueAfterKey(answer, QStringLiteral("IP=")).trimmed(), &address))
+            taken.insert(address);
+    }
+    m_skipped.clear();
+    QList<quint32> free;
+    quint64 next = first;
+    while (free.size() < m_rows.size() && next < broadcast && m_skipped.size() <= kMostSkipped) {
+        if (stopRequested(m_stop)) {
+            *error = QStringLiteral("stopped");
+            return false;
+        }
+        QList<quint32> round;
+        while (round.size() < kProbesAtOnce && next < broadcast) {
+            const quint32 candidate = quint32(next++);
+            if (candidate == net)
+                continue;
+            if (taken.contains(candidate)) {
+                m_skipped.append(QStringLiteral("%1 (a device answered the search from it)").arg(dotted(candidate)));
+                continue;
+            }
+            round.append(candidate);
+        }
+        std::vector<std::future<QString>> answers;
+        for (const quint32 candidate : qAsConst(round))
+            answers.push_back(std::async(std::launch::async, whoAnswersAt, dotted(candidate), true));
+        for (int i = 0; i < round.size(); ++i) {
+            const QString seen = answers[size_t(i)].get();
+            if (!seen.isEmpty())
+                m_skipped.append(QStringLiteral("%1 (%2)").arg(dotted(round.at(i)), seen));
+            else if (free.size() < m_rows.size())
+                free.append(round.at(i));
+        }
+    }
+    if (free.size() < m_rows.size()) {
+        *error = QStringLiteral("only %1 free address(es) from %2 in %3/%4, for %5 device(s)")
+                     .arg(free.size())
+                     .arg(start, dotted(net), dotted(netmask))
+                     .arg(m_rows.size());
+        return false;
+    }
+    for (int i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        row.newIp = dotted(free.at(i));
+        row.mask = dotted(netmask);
+        quint32 own = 0;
+        if (!gateway.isEmpty())
+            row.gateway = dotted(gatewayAddress);
+        else if (!parseAddress(row.gateway, &own) || (own & netmask) != net)
+            row.gateway = QStringLiteral("0.0.0.0");
+        row.result.clear();
+        row.done = false;
+    }
+    for (const QString &skip : qAsConst(m_skipped))
+        qDebug().noquote() << "assignment plan skips" << skip;
+    return true;
+}
+
+bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
+{
+    UdpCast socket;
+    socket.setBindMode(1);
+    socket.rebind(m_adapter);
+    const QString clientId = makeClientId();
+    int sequence = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
+        assignment::Target target;
+        for (const QString &answer : qAsConst(m_targets)) {
+            if (activation::sameMac(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed(), row.mac))
+                assignment::targetFromRecord(answer, &target);
+        }
+        row.result = QStringLiteral("no answer");
+        QByteArray password = ControlPasswords::instance().passwordForMac(row.mac).toUtf8();
+        if (password.isEmpty()) {
+            row.result = QStringLiteral("no control password known for it");
+        } else if (!socket.problem().isEmpty()) {
+            row.result = socket.problem();
+        } else {
+            const QByteArray request =
+                assignment::requestText(++sequence, clientId, target, row.newIp, row.mask, row.gateway, password);
+            QString answer;
+            for (int attempt = 0; attempt < 2 && answer.isEmpty() && !stopRequested(m_stop); ++attempt) {
+                socket.send(zeta::complement(request));
+                QElapsedTimer waited;
+                waited.start();
+                socket.listen(
+                    kAnswerWaitMs,
+                    [&]() { return !answer.isEmpty() || waited.elapsed() >= kAnswerWaitMs || stopRequested(m_stop); },
+                    [&](const QByteArray &datagram) {
+                        QString mac, from, result;
+                        if (assignment::parseAnswer(zeta::complement(datagram), sequence, clientId, &mac, &from,
+                                                    &result) &&
+                            activation::sameMac(mac, row.mac) && answer.isEmpty())
+                            answer = result;
+                    });
+            }
+            if (!answer.isEmpty())
+                row.result =
+                    answer == QLatin1String("done") ? QStringLiteral("took the address") : describeRefusal(answer);
+        }
+        password.fill('\0');
+        qDebug().noquote()
+            << QStringLiteral("assignment of %1 (%2 -> %3): %4").arg(row.mac, row.oldIp, row.newIp, row.result);
+        if (onRow)
+            onRow(row);
+    }
+
+    // Done means found: a search answer from the new address with the device's own MAC.
+    QElapsedTimer verifying;
+    verifying.start();
+    auto pending = [this]() {
+        int count = 0;
+        for (const Row &row : qAsConst(m_rows))
+            count += !row.done && row.result == QLatin1String("took the address") ? 1 : 0;
+        return count;
+    };
+    while (pending() > 0 && verifying.elapsed() < kVerifyMs && !stopRequested(m_stop)) {
+        ZetaSearch search(m_adapter);
+        search.setStop(m_stop);
+        search.runSearch();
+        for (Row &row : m_rows) {
+            if (row.done || row.result != QLatin1String("took the address"))
+                continue;
+            for (const QString &answer : search.results()) {
+                if (valueAfterKey(answer, QStringLiteral("IP=")).trimmed() == row.newIp &&
+                    activation::sameMac(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed(), row.mac)) {
+                    row.done = true;
+                    row.result = QStringLiteral("assigned");
+                    if (onRow)
+                        onRow(row);
+                }
+            }
+        }
+    }
+    bool all = true;
+    for (Row &row : m_rows) {
+        if (!row.done && row.result == QLatin1String("took the address")) {
+            row.result = QStringLiteral("took the address, but not seen there: check it by hand");
+            if (onRow)
+                onRow(row);
+        }
+        qDebug().noquote() << QStringLiteral("assignment of %1 verified: %2").arg(row.mac, row.result);
+        all = all && row.done;
+    }
+    return all;
+}
