@@ -54,6 +54,9 @@ AssignDialog::AssignDialog(const QString &adapter, const QString &shared, const 
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("planTable"));
     m_table->setHorizontalHeaderLabels({tr("MAC"), tr("New address"), tr("Mask"), tr("Gateway"), tr("Result")});
+    // Addresses and MACs are read whole; the result takes what is left.
+    for (int column = MacColumn; column < ResultColumn; ++column)
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -73,7 +76,7 @@ AssignDialog::AssignDialog(const QString &adapter, const QString &shared, const 
     connect(m_assignButton, &QPushButton::clicked, this, &AssignDialog::startAssignment);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(640, 420);
+    resize(820, 520);
 
     QString error;
     if (!m_assignment.takeFromAnswers(answers, shared, &error)) {

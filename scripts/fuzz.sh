@@ -9,7 +9,8 @@ build=${VANTARI_FUZZ_BUILD_DIR:-build-fuzz}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DWITH_FUZZERS=ON -DWITH_ASAN=ON >/dev/null
 targets="fuzz_zeta_answer fuzz_onvif_answer fuzz_control_answer fuzz_backup_answer fuzz_device_blocks fuzz_parameter_file
-    fuzz_search_window fuzz_control_session fuzz_backup_file fuzz_activation_answer fuzz_login_exchange"
+    fuzz_search_window fuzz_control_session fuzz_backup_file fuzz_activation_answer fuzz_login_exchange
+    fuzz_assign_answer"
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$(nproc)" --target vantari-fuzz-seeds $targets >/dev/null
 seeds="$build/fuzz-seeds"
@@ -29,6 +30,7 @@ corpus_of() {
         fuzz_backup_file) echo backupfile ;;
         fuzz_activation_answer) echo activation ;;
         fuzz_login_exchange) echo login ;;
+        fuzz_assign_answer) echo assign ;;
     esac
 }
 

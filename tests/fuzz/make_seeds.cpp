@@ -73,6 +73,19 @@ int main(int argc, char *argv[])
               DiscoveryResponder::complement(
                   "IMAGE+/1.0  200 OK\r\nCSeq:2\r\nClient-ID:UUxNTkVUREVWSUNFUUw=abcdeABCDE\r\nMAC=" +
                   config.mac.toLatin1() + "\r\nActivation=done\r\nContent-Length:0\r\n"));
+        // An activated device's answer (its assignment nonce) and an assignment answer, as they travel.
+        DeviceConfig activated = config;
+        activated.login = QStringLiteral("own");
+        activated.password = QStringLiteral("Site-Pass-2026");
+        SimDevice own(activated, QDir::tempPath());
+        write(out.filePath("assign"), "search" + tag,
+              DiscoveryResponder::complement(
+                  DiscoveryResponder::privateAnswer(own, "3", "UUxNTkVUREVWSUNFUUw=abcdeABCDE")));
+        write(out.filePath("assign"), "answer" + tag,
+              DiscoveryResponder::complement("IMAGE+/1.0  200 OK\r\nCSeq:3\r\nClient-ID:UUxNTkVUREVWSUNFUUw=abcdeABCDE"
+                                             "\r\nMAC=" +
+                                             config.mac.toLatin1() +
+                                             "\r\nIP=198.18.5.10\r\nAssign=done\r\nContent-Length:0\r\n"));
         // Login answers: the information block with its state byte (own password), the nonce, the verdict.
         auto loginAnswer = [](char status, const QByteArray &payload) {
             return QByteArray(1, status) + char(payload.size()) + payload;

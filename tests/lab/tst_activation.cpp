@@ -370,16 +370,15 @@ void TestActivation::operationsWithOwnPassword()
                      line.contains("challenge login refused"),
                  qPrintable(line));
     }
-    // The right one: done, and the password itself never went over the wire.
-    const ProcessRun right = cli(arguments, QByteArray(), kPassword);
+    // The right one (with the debug log on): done, the password itself never went over the wire, and neither it
+    // nor its hex reached the log.
+    const ProcessRun right = cli(arguments + QStringList{"-v"}, QByteArray(), kPassword);
     QVERIFY2(right.status == 0, (right.err + right.out).constData());
-    QVERIFY2(contains(right.out, output.toUtf8()), (right.out).constData());
+    QVERIFY2(contains(right.out, output.toUtf8()), right.out.constData());
     QVERIFY(fleet->log(kOwn).filter("cmd=0x01").isEmpty());
     QVERIFY(!contains(fleet->log(kOwn).join('\n').toLatin1(), QByteArray(kPassword).toHex()));
-    // Nor did it reach the command line's log (-v).
-    const ProcessRun verbose = cli(arguments + QStringList{"-v"}, QByteArray(), kPassword);
-    QVERIFY(!contains(verbose.err + verbose.out, kPassword));
-    QVERIFY(!contains(verbose.err + verbose.out, QByteArray(kPassword).toHex()));
+    QVERIFY(!contains(right.err + right.out, kPassword));
+    QVERIFY(!contains(right.err + right.out, QByteArray(kPassword).toHex()));
 }
 
 void TestActivation::universalDeviceWorksAndIsMarked()
