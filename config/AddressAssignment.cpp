@@ -2,7 +2,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
+#include <QSet>
 #include <QNetworkInterface>
 
 #include <future>
@@ -233,7 +235,10 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
     socket.setBindMode(1);
     socket.rebind(m_adapter);
     const QString clientId = makeClientId();
-    int sequence = 0;
+    // Every device gets its request at once (a sequence number each), and the answers are taken as they come: a
+    // box of fifty costs one answer wait, not fifty.
+    QHash<int, int> rowOfSequence;
+    QHash<int, QByteArray> requests;
     for (int i = 0; i < m_rows.size(); ++i) {
         Row &row = m_rows[i];
         assignment::Target target;
@@ -248,32 +253,46 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
         } else if (!socket.problem().isEmpty()) {
             row.result = socket.problem();
         } else {
-            const QByteArray request =
-                assignment::requestText(++sequence, clientId, target, row.newIp, row.mask, row.gateway, password);
-            QString answer;
-            for (int attempt = 0; attempt < 2 && answer.isEmpty() && !stopRequested(m_stop); ++attempt) {
-                socket.send(zeta::complement(request));
-                QElapsedTimer waited;
-                waited.start();
-                socket.listen(
-                    kAnswerWaitMs,
-                    [&]() { return !answer.isEmpty() || waited.elapsed() >= kAnswerWaitMs || stopRequested(m_stop); },
-                    [&](const QByteArray &datagram) {
-                        QString mac, from, result;
-                        if (assignment::parseAnswer(zeta::complement(datagram), sequence, clientId, &mac, &from,
-                                                    &result) &&
-                            activation::sameMac(mac, row.mac) && answer.isEmpty())
-                            answer = result;
-                    });
-            }
-            if (!answer.isEmpty())
-                row.result =
-                    answer == QLatin1String("done") ? QStringLiteral("took the address") : describeRefusal(answer);
+            const int sequence = i + 1;
+            requests.insert(sequence, assignment::requestText(sequence, clientId, target, row.newIp, row.mask,
+                                                              row.gateway, password));
+            rowOfSequence.insert(sequence, i);
         }
         password.fill('\0');
-        qDebug().noquote()
-            << QStringLiteral("assignment of %1 (%2 -> %3): %4").arg(row.mac, row.oldIp, row.newIp, row.result);
-        if (onRow)
+    }
+    QSet<int> answered;
+    for (int attempt = 0; attempt < 2 && answered.size() < requests.size() && !stopRequested(m_stop); ++attempt) {
+        for (auto request = requests.cbegin(); request != requests.cend(); ++request) {
+            if (!answered.contains(request.key()))
+                socket.send(zeta::complement(request.value()));
+        }
+        QElapsedTimer waited;
+        waited.start();
+        socket.listen(
+            kAnswerWaitMs,
+            [&]() {
+                return answered.size() == requests.size() || waited.elapsed() >= kAnswerWaitMs || stopRequested(m_stop);
+            },
+            [&](const QByteArray &datagram) {
+                const QByteArray decoded = zeta::complement(datagram);
+                const int sequence = zeta::headerValue(decoded, "CSeq:").toInt();
+                QString mac, from, result;
+                if (!rowOfSequence.contains(sequence) || answered.contains(sequence) ||
+                    !assignment::parseAnswer(decoded, sequence, clientId, &mac, &from, &result))
+                    return;
+                Row &row = m_rows[rowOfSequence.value(sequence)];
+                if (!activation::sameMac(mac, row.mac))
+                    return;
+                answered.insert(sequence);
+                row.result = result == QLatin1String("done") ? QStringLiteral("took the address") : describeRefusal(result);
+                if (onRow)
+                    onRow(row);
+            });
+    }
+    for (const Row &row : qAsConst(m_rows)) {
+        qDebug().noquote() << QStringLiteral("assignment of %1 (%2 -> %3): %4").arg(row.mac, row.oldIp, row.newIp,
+                                                                                    row.result);
+        if (onRow && row.result != QLatin1String("took the address") && !row.result.startsWith(QLatin1String("refused")))
             onRow(row);
     }
 

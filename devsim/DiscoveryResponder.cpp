@@ -339,8 +339,8 @@ void DiscoveryResponder::assign(const QByteArray &text)
                                       "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() +
                                       "\r\nIP=" + from.toString().toLatin1() + "\r\nAssign=" + result +
                                       "\r\nContent-Length:0\r\n";
-            // The new address is in place once the simulator added it; the answer leaves from it a moment later.
-            QTimer::singleShot(result == "done" ? 400 : 0, this, [this, from, answer]() {
+            // The new address is in place (the simulator added it before taking it): the answer leaves from it.
+            later(*device, [this, from, answer]() {
                 sendFrom(m_private, from, kPrivateGroup, kPrivatePort, complement(answer));
             });
             return;
