@@ -261,30 +261,42 @@ QList<QByteArray> DiscoveryResponder::hostileProbeMatches(const SimDevice &devic
     return {longHost, https, otherPrefix, noEnd, binary, good.left(good.indexOf("<d:XAddrs>") + 14)};
 }
 
+bool DiscoveryResponder::findIdentity(const QByteArray &macText, SimDevice **found, int *twin) const
+{
+    const QByteArray mac = macText.trimmed().toLower();
+    for (SimDevice *device : m_devices) {
+        if (!device->isUp())
+            continue;
+        for (int identity = 0; identity < device->identities(); ++identity) {
+            if (twinMac(device->config().mac, identity).toLatin1().toLower() == mac) {
+                *found = device;
+                *twin = identity;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void DiscoveryResponder::activate(const QByteArray &text)
 {
     const QByteArray mac = headerValue(text, "MAC=").trimmed().toLower();
-    for (SimDevice *device : qAsConst(m_devices)) {
-        if (!device->isUp())
-            continue;
-        for (int twin = 0; twin < device->identities(); ++twin) {
-            if (twinMac(device->config().mac, twin).toLatin1().toLower() != mac)
-                continue;
-            const QByteArray result = device->login(twin).activate(
-                headerValue(text, "Client-Key="), headerValue(text, "Activation-Nonce="), headerValue(text, "Secret="));
-            device->log(
-                QStringLiteral("activation of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
-            device->loginChanged();
-            const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
-                                      "\r\nClient-ID:" + headerValue(text, "Client-ID:") +
-                                      "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() +
-                                      "\r\nActivation=" + result + "\r\nContent-Length:0\r\n";
-            later(*device, [this, device, answer]() {
-                sendFrom(m_private, device->config().address, kPrivateGroup, kPrivatePort, complement(answer));
-            });
-            return;
-        }
-    }
+    SimDevice *device = nullptr;
+    int twin = 0;
+    if (!findIdentity(mac, &device, &twin))
+        return;
+    const QByteArray result = device->login(twin).activate(
+        headerValue(text, "Client-Key="), headerValue(text, "Activation-Nonce="), headerValue(text, "Secret="));
+    device->log(QStringLiteral("activation of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
+    device->loginChanged();
+    const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
+                              "\r\nClient-ID:" + headerValue(text, "Client-ID:") +
+                              "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() + "\r\nActivation=" + result +
+                              "\r\nContent-Length:0\r\n";
+    const QHostAddress from = device->identityAddress(twin);
+    later(*device, [this, from, answer]() {
+        sendFrom(m_private, from, kPrivateGroup, kPrivatePort, complement(answer));
+    });
 }
 
 namespace {
@@ -312,40 +324,32 @@ void DiscoveryResponder::assign(const QByteArray &text)
 {
     const QByteArray macText = headerValue(text, "MAC=");
     const QByteArray mac = macText.trimmed().toLower();
-    for (SimDevice *device : qAsConst(m_devices)) {
-        if (!device->isUp())
-            continue;
-        for (int twin = 0; twin < device->identities(); ++twin) {
-            if (twinMac(device->config().mac, twin).toLatin1().toLower() != mac)
-                continue;
-            const QByteArray ipText = headerValue(text, "IP=");
-            const QByteArray maskText = headerValue(text, "MASK=");
-            const QByteArray gatewayText = headerValue(text, "Gateway=");
-            QByteArray result =
-                device->login(twin).checkAssign(macText, ipText, maskText, gatewayText,
-                                                headerValue(text, "Assign-Nonce="), headerValue(text, "Digest="));
-            QHostAddress ip, mask, gateway;
-            if (result.isEmpty() && !usableAssignment(ipText, maskText, gatewayText, &ip, &mask, &gateway))
-                result = "refused:address";
-            if (result.isEmpty()) {
-                result = "done";
-                device->assignAddress(twin, ip, mask, gateway);
-            }
-            device->log(
-                QStringLiteral("assignment of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
-            const QHostAddress from = device->identityAddress(twin);
-            const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
-                                      "\r\nClient-ID:" + headerValue(text, "Client-ID:") +
-                                      "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() +
-                                      "\r\nIP=" + from.toString().toLatin1() + "\r\nAssign=" + result +
-                                      "\r\nContent-Length:0\r\n";
-            // The new address is in place (the simulator added it before taking it): the answer leaves from it.
-            later(*device, [this, from, answer]() {
-                sendFrom(m_private, from, kPrivateGroup, kPrivatePort, complement(answer));
-            });
-            return;
-        }
+    SimDevice *device = nullptr;
+    int twin = 0;
+    if (!findIdentity(mac, &device, &twin))
+        return;
+    const QByteArray ipText = headerValue(text, "IP=");
+    const QByteArray maskText = headerValue(text, "MASK=");
+    const QByteArray gatewayText = headerValue(text, "Gateway=");
+    QByteArray result = device->login(twin).checkAssign(
+        macText, ipText, maskText, gatewayText, headerValue(text, "Assign-Nonce="), headerValue(text, "Digest="));
+    QHostAddress ip, mask, gateway;
+    if (result.isEmpty() && !usableAssignment(ipText, maskText, gatewayText, &ip, &mask, &gateway))
+        result = "refused:address";
+    if (result.isEmpty()) {
+        result = "done";
+        device->assignAddress(twin, ip, mask, gateway);
     }
+    device->log(QStringLiteral("assignment of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
+    const QHostAddress from = device->identityAddress(twin);
+    const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
+                              "\r\nClient-ID:" + headerValue(text, "Client-ID:") +
+                              "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() +
+                              "\r\nIP=" + from.toString().toLatin1() + "\r\nAssign=" + result +
+                              "\r\nContent-Length:0\r\n";
+    // The new address is in place (the simulator added it before taking it): the answer leaves from it.
+    later(*device,
+          [this, from, answer]() { sendFrom(m_private, from, kPrivateGroup, kPrivatePort, complement(answer)); });
 }
 
 void DiscoveryResponder::readPrivate()

@@ -41,6 +41,8 @@ private:
     void activate(const QByteArray &text);
     // An assignment request: the device (or twin) with its MAC checks it, takes the address and answers from it.
     void assign(const QByteArray &text);
+    // The device (and which of its twins) that has the MAC, among the devices that are up.
+    bool findIdentity(const QByteArray &macText, SimDevice **found, int *twin) const;
     void readProbes();
     bool bindAndJoin(QUdpSocket &socket, quint16 port, const QHostAddress &group, QString *error);
     void record(const char *kind, const QNetworkDatagram &datagram);

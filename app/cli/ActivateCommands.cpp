@@ -18,12 +18,6 @@
 namespace cli {
 
 namespace {
-bool isMac(const QString &text)
-{
-    static const QRegularExpression mac(QStringLiteral("^[0-9A-Fa-f]{2}([:-][0-9A-Fa-f]{2}){5}$"));
-    return mac.match(text).hasMatch();
-}
-
 struct Row
 {
     QString mac;

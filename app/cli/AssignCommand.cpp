@@ -16,10 +16,22 @@
 namespace cli {
 
 namespace {
-bool isMac(const QString &text)
+QJsonDocument rowsJson(const QList<AddressAssignment::Row> &rows, bool withResult)
 {
-    static const QRegularExpression mac(QStringLiteral("^[0-9A-Fa-f]{2}([:-][0-9A-Fa-f]{2}){5}$"));
-    return mac.match(text).hasMatch();
+    QJsonArray list;
+    for (const AddressAssignment::Row &row : rows) {
+        QJsonObject entry{{QStringLiteral("mac"), row.mac},
+                          {QStringLiteral("old"), row.oldIp},
+                          {QStringLiteral("new"), row.newIp},
+                          {QStringLiteral("mask"), row.mask},
+                          {QStringLiteral("gateway"), row.gateway}};
+        if (withResult) {
+            entry.insert(QStringLiteral("result"), row.result);
+            entry.insert(QStringLiteral("assigned"), row.done);
+        }
+        list.append(entry);
+    }
+    return QJsonDocument(QJsonObject{{withResult ? QStringLiteral("devices") : QStringLiteral("plan"), list}});
 }
 
 Table planTable(const QList<AddressAssignment::Row> &rows, bool withResult)
@@ -113,14 +125,7 @@ int assignCommand(const QStringList &arguments, Io &io)
     if (options.isSet(QStringLiteral("dry-run"))) {
         const Table plan = planTable(assignment.rows(), false);
         if (format == Format::Json) {
-            QJsonArray list;
-            for (const AddressAssignment::Row &row : assignment.rows())
-                list.append(QJsonObject{{QStringLiteral("mac"), row.mac},
-                                        {QStringLiteral("old"), row.oldIp},
-                                        {QStringLiteral("new"), row.newIp},
-                                        {QStringLiteral("mask"), row.mask},
-                                        {QStringLiteral("gateway"), row.gateway}});
-            io.out << formatJson(QJsonDocument(QJsonObject{{QStringLiteral("plan"), list}}));
+            io.out << formatJson(rowsJson(assignment.rows(), false));
         } else {
             io.out << (format == Format::Csv ? formatCsv(plan) : formatTable(plan));
         }
@@ -138,16 +143,7 @@ int assignCommand(const QStringList &arguments, Io &io)
         },
         [&]() { stop = true; });
     if (format == Format::Json) {
-        QJsonArray list;
-        for (const AddressAssignment::Row &row : assignment.rows())
-            list.append(QJsonObject{{QStringLiteral("mac"), row.mac},
-                                    {QStringLiteral("old"), row.oldIp},
-                                    {QStringLiteral("new"), row.newIp},
-                                    {QStringLiteral("mask"), row.mask},
-                                    {QStringLiteral("gateway"), row.gateway},
-                                    {QStringLiteral("result"), row.result},
-                                    {QStringLiteral("assigned"), row.done}});
-        io.out << formatJson(QJsonDocument(QJsonObject{{QStringLiteral("devices"), list}}));
+        io.out << formatJson(rowsJson(assignment.rows(), true));
     } else {
         const Table report = planTable(assignment.rows(), true);
         io.out << (format == Format::Csv ? formatCsv(report) : formatTable(report));

@@ -1,5 +1,7 @@
 #include "CommandParser.h"
 
+#include <QRegularExpression>
+
 #include "AddressList.h"
 #include "DeviceRecord.h"
 #include "LogOutput.h"
@@ -106,6 +108,12 @@ int CommandParser::parse(const QStringList &arguments, Io &io, int minPositional
     if (maxPositional >= 0 && count > maxPositional)
         return usageError(io, tr("unexpected argument '%1'").arg(m_parser.positionalArguments().value(maxPositional)));
     return -1;
+}
+
+bool isMac(const QString &text)
+{
+    static const QRegularExpression mac(QStringLiteral("^[0-9A-Fa-f]{2}([:-][0-9A-Fa-f]{2}){5}$"));
+    return mac.match(text).hasMatch();
 }
 
 QCommandLineOption formatOption(bool withCsv)

@@ -46,6 +46,8 @@ enum class Format
     Json,
     Csv,
 };
+// Whether text is a MAC address as devices write it: six hex pairs joined by ':' or '-'.
+bool isMac(const QString &text);
 QCommandLineOption formatOption(bool withCsv);
 // False (after a usage message) when the value is not one of the formats offered.
 bool readFormat(CommandParser &parser, Io &io, bool withCsv, Format *format, int *status);

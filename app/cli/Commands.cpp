@@ -31,8 +31,7 @@ const Command kCommands[] = {
     {"activate", QT_TRANSLATE_NOOP("cli", "Give factory-new devices their own control password."), activateCommand},
     {"password", QT_TRANSLATE_NOOP("cli", "Keep the site's control password in the system's credential store."),
      passwordCommand},
-    {"assign", QT_TRANSLATE_NOOP("cli", "Give devices that share one address an address each, by MAC."),
-     assignCommand},
+    {"assign", QT_TRANSLATE_NOOP("cli", "Give devices that share one address an address each, by MAC."), assignCommand},
 };
 
 void printHelp(QTextStream &stream)

@@ -89,7 +89,7 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
 Table searchTable(const QList<FoundDevice> &devices, bool all)
 {
     Table table;
-    table.headers = all ? QStringList{QStringLiteral("ip"),     QStringLiteral("type"),   QStringLiteral("mac"),
+    table.headers = all ? QStringList{QStringLiteral("ip"), QStringLiteral("type"), QStringLiteral("mac"),
                                       QStringLiteral("source"), QStringLiteral("shared")}
                         : QStringList{QStringLiteral("ip"), QStringLiteral("type")};
     for (const FoundDevice &device : devices) {
