@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 [ -n "${VANTARI_SKIP_BUILD:-}" ] || ./scripts/build-windows.sh
 ./scripts/netlab run -- bash -c '
     export VANTARI_WINEPREFIX=$(mktemp -d /tmp/vantari-wine.XXXXXX)/prefix
-    # Wine's Credential Manager is the store there: the store's tests must find it working, not skip.
+    # The Credential Manager of Wine is the store there: the store tests must find it working, not skip.
     export VANTARI_SECRET_SERVICE=started
     scripts/wine-run --init
     status=0
