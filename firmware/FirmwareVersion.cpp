@@ -9,13 +9,26 @@ constexpr int kFirmwareSize = 16;
 constexpr int kControlPort = 6087;
 } // namespace
 
+namespace {
+QString versionIn(const char *block)
+{
+    const char *field = block + kFirmwareOffset;
+    return QString::fromUtf8(field, int(qstrnlen(field, kFirmwareSize)));
+}
+} // namespace
+
 QString readFirmwareVersion(ProtocolControl &control)
 {
     char block[kInfoBlockSize] = {};
     if (control.ReadDeviceInformation(block, nullptr) <= 0)
         return QString();
-    const char *field = block + kFirmwareOffset;
-    return QString::fromUtf8(field, int(qstrnlen(field, kFirmwareSize)));
+    return versionIn(block);
+}
+
+QString firmwareVersionAtLogin(ProtocolControl &control)
+{
+    char block[kInfoBlockSize] = {};
+    return control.LastInformation(block) ? versionIn(block) : readFirmwareVersion(control);
 }
 
 QString readFirmwareVersion(const QString &address, const QString &localAddress, std::atomic<bool> *stop)

@@ -9,6 +9,9 @@ class ProtocolControl;
 // The firmware version a device reports in its information block (0x49, no login needed), over the connection
 // already open on control; empty when the device does not answer it.
 QString readFirmwareVersion(ProtocolControl &control);
+// The version in the information block the login on control read a moment ago (see
+// ProtocolControl::LastInformation); read anew when the login read none.
+QString firmwareVersionAtLogin(ProtocolControl &control);
 // The same over a connection of its own to the device's control port, from localAddress (null: the program's
 // chosen adapter); raising stop ends it at once with an empty result.
 QString readFirmwareVersion(const QString &address, const QString &localAddress = QString(),

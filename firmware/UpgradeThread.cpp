@@ -153,7 +153,9 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     login::warnIfUniversal(m_address, control.LastLoginState());
 
     // What the device runs now, so its return can be told from a device that never rebooted.
-    m_versionBefore = readFirmwareVersion(control);
+    // The login asked the device for its information block a moment ago: no second exchange for the same answer
+    // (on a lossy link every exchange is one more chance to lose one).
+    m_versionBefore = firmwareVersionAtLogin(control);
     qDebug().noquote() << QStringLiteral("index:%1  version before:%2").arg(m_index).arg(m_versionBefore);
 
     QElapsedTimer throttle;
