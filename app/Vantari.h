@@ -73,8 +73,9 @@ private:
     void fitButtonTexts();
     void configureTable();
     void configureDeviceMenu();
-    // The mark of a row (DeviceRow::login) from its record and the private answers from its address.
-    int loginMarkOf(const QString &ip, const QString &recordText) const;
+    // The mark of a row (DeviceRow::login) from its record, and whether any private answer from its address came
+    // from an inactive device.
+    static int loginMarkOf(bool anyInactive, const QString &recordText);
     void activationDone(const QList<DeviceActivator::Result> &results, const QByteArray &password);
     void startSearchThread();
     QMap<int, QString> collectSelectedDevices() const;

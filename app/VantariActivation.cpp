@@ -48,14 +48,11 @@ void Vantari::configureDeviceMenu()
     });
 }
 
-int Vantari::loginMarkOf(const QString &ip, const QString &recordText) const
+int Vantari::loginMarkOf(bool anyInactive, const QString &recordText)
 {
     // Several devices may answer from one address: the row is marked inactive while any of them is.
-    for (const QString &answer : searchUtils.privateAnswers()) {
-        if (valueAfterKey(answer, QStringLiteral("IP=")) == ip &&
-            valueAfterKey(answer, QStringLiteral("Login=")).trimmed() == QLatin1String("inactive"))
-            return int(ravelnet::LoginState::Inactive);
-    }
+    if (anyInactive)
+        return int(ravelnet::LoginState::Inactive);
     const ravelnet::LoginState state =
         login::stateFromName(valueAfterKey(recordText, QStringLiteral("Login=")).trimmed());
     // A device that says nothing of its login is an older one, on the universal password.

@@ -2,6 +2,7 @@
 #include "Vantari.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QMessageBox>
 #include <QMovie>
 #include <QSet>
@@ -28,16 +29,21 @@ void Vantari::setTabelToShowList()
     // which cannot start while Search is disabled.
     searchResults = searchUtils.results();
     qDebug() << "search results:" << searchResults;
+    // The private answers read once, by address: who answers from it, and whether any of them is inactive (one
+    // pass, not one per row: a site of thousands of devices fills its table without holding the window).
+    QHash<QString, QSet<QString>> macsAt;
+    QSet<QString> inactiveAt;
+    for (const QString &answer : searchUtils.privateAnswers()) {
+        const QString ip = valueAfterKey(answer, QStringLiteral("IP="));
+        macsAt[ip].insert(bareMac(valueAfterKey(answer, QStringLiteral("MAC="))));
+        if (valueAfterKey(answer, QStringLiteral("Login=")).trimmed() == QLatin1String("inactive"))
+            inactiveAt.insert(ip);
+    }
     for (const QString &text : qAsConst(searchResults)) {
         DeviceRow row{false, valueAfterKey(text, QStringLiteral("IP=")),
                       valueAfterKey(text, QStringLiteral("Platform-Message=")), -1};
-        row.login = loginMarkOf(row.ip, text);
-        QSet<QString> macs;
-        for (const QString &answer : searchUtils.privateAnswers()) {
-            if (valueAfterKey(answer, QStringLiteral("IP=")) == row.ip)
-                macs.insert(bareMac(valueAfterKey(answer, QStringLiteral("MAC="))));
-        }
-        row.sharing = qMax(1, macs.size());
+        row.login = loginMarkOf(inactiveAt.contains(row.ip), text);
+        row.sharing = qMax(1, macsAt.value(row.ip).size());
         login::warnIfUniversal(row.ip, ravelnet::LoginState(row.login));
         deviceModel->appendRow(row);
     }

@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
-#include <QSet>
 #include <QNetworkInterface>
+#include <QSet>
 
 #include <future>
 
@@ -284,15 +284,17 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
                 if (!activation::sameMac(mac, row.mac))
                     return;
                 answered.insert(sequence);
-                row.result = result == QLatin1String("done") ? QStringLiteral("took the address") : describeRefusal(result);
+                row.result =
+                    result == QLatin1String("done") ? QStringLiteral("took the address") : describeRefusal(result);
                 if (onRow)
                     onRow(row);
             });
     }
     for (const Row &row : qAsConst(m_rows)) {
-        qDebug().noquote() << QStringLiteral("assignment of %1 (%2 -> %3): %4").arg(row.mac, row.oldIp, row.newIp,
-                                                                                    row.result);
-        if (onRow && row.result != QLatin1String("took the address") && !row.result.startsWith(QLatin1String("refused")))
+        qDebug().noquote()
+            << QStringLiteral("assignment of %1 (%2 -> %3): %4").arg(row.mac, row.oldIp, row.newIp, row.result);
+        if (onRow && row.result != QLatin1String("took the address") &&
+            !row.result.startsWith(QLatin1String("refused")))
             onRow(row);
     }
 

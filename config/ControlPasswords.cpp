@@ -3,13 +3,6 @@
 #include "DeviceLogin.h"
 #include "DeviceRecord.h"
 
-namespace {
-QString macKey(const QString &mac)
-{
-    return bareMac(mac);
-}
-} // namespace
-
 ControlPasswords &ControlPasswords::instance()
 {
     static ControlPasswords passwords;
@@ -37,7 +30,7 @@ bool ControlPasswords::hasSitePassword() const
 void ControlPasswords::setDevicePassword(const QString &mac, const QString &password)
 {
     QMutexLocker lock(&m_mutex);
-    m_byMac.insert(macKey(mac), password);
+    m_byMac.insert(bareMac(mac), password);
 }
 
 void ControlPasswords::noteAddress(const QString &ip, const QString &mac)
@@ -45,7 +38,7 @@ void ControlPasswords::noteAddress(const QString &ip, const QString &mac)
     if (ip.isEmpty() || mac.isEmpty())
         return;
     QMutexLocker lock(&m_mutex);
-    m_macByAddress.insert(ip, macKey(mac));
+    m_macByAddress.insert(ip, bareMac(mac));
 }
 
 QString ControlPasswords::passwordFor(const QString &ip)
@@ -57,7 +50,7 @@ QString ControlPasswords::passwordFor(const QString &ip)
 QString ControlPasswords::passwordForMac(const QString &mac)
 {
     QMutexLocker lock(&m_mutex);
-    return ownOrSite(macKey(mac));
+    return ownOrSite(bareMac(mac));
 }
 
 QString ControlPasswords::ownOrSite(const QString &key)

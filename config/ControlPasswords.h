@@ -32,7 +32,7 @@ public:
 private:
     ControlPasswords();
     // The device's own or the site's (asking once when neither is known); the mutex is held.
-    QString ownOrSite(const QString &macKey);
+    QString ownOrSite(const QString &key);
 
     QMutex m_mutex;
     QString m_site;

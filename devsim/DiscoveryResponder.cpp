@@ -294,9 +294,8 @@ void DiscoveryResponder::activate(const QByteArray &text)
                               "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() + "\r\nActivation=" + result +
                               "\r\nContent-Length:0\r\n";
     const QHostAddress from = device->identityAddress(twin);
-    later(*device, [this, from, answer]() {
-        sendFrom(m_private, from, kPrivateGroup, kPrivatePort, complement(answer));
-    });
+    later(*device,
+          [this, from, answer]() { sendFrom(m_private, from, kPrivateGroup, kPrivatePort, complement(answer)); });
 }
 
 namespace {

@@ -423,8 +423,8 @@ void TestCli::setWritesWhatTheDialogWrites()
     QCOMPARE(run.out, QByteArray("Setting success, please re-search\n"));
     // The dialog's order: connect, ask how the device logs in, log in and read, the network block, then serial
     // number, name and account.
-    QCOMPARE(commandsSince(kSet, before), QStringList({"cmd=0x49", "cmd=0x01", "cmd=0x50", "cmd=0x51",
-                                                       "cmd=0x4a", "cmd=0x4b", "cmd=0x48"}));
+    QCOMPARE(commandsSince(kSet, before),
+             QStringList({"cmd=0x49", "cmd=0x01", "cmd=0x50", "cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0x48"}));
     const QJsonObject state = fleet->state(kSet);
     QCOMPARE(state.value("name").toString(), QString("Gate 东门"));
     QCOMPARE(state.value("serial").toString(), QString("SN-77"));
@@ -489,8 +489,8 @@ void TestCli::factoryReset()
     const Run run = cli({"factory-reset", address, "--yes"});
     QCOMPARE(run.status, status);
     QVERIFY2((run.out + run.err).contains(message.toUtf8()), (run.out + run.err).constData());
-    QCOMPARE(commandsSince(address, before), QStringList({"cmd=0x49", "cmd=0x01", "cmd=0x50", "cmd=0x51",
-                                                          "cmd=0x4a", "cmd=0x4b", "cmd=0xc5"}));
+    QCOMPARE(commandsSince(address, before),
+             QStringList({"cmd=0x49", "cmd=0x01", "cmd=0x50", "cmd=0x51", "cmd=0x4a", "cmd=0x4b", "cmd=0xc5"}));
     QCOMPARE(fleet->state(address).value("factoryResets").toInt(), resets + (status == 0 ? 1 : 0));
 }
 

@@ -325,8 +325,7 @@ void TestWindowsBuild::debugLogReachesStandardError()
 void TestWindowsBuild::activationAndLoginFromWindows()
 {
     // The key agreement, the sealed password and the challenge login, from the Windows build over Winsock.
-    const Run activated =
-        windowsCli({"activate", "--mac", "00:1a:7d:05:01:01", "--format", "csv"}, "Site-Pass-2026\n");
+    const Run activated = windowsCli({"activate", "--mac", "00:1a:7d:05:01:01", "--format", "csv"}, "Site-Pass-2026\n");
     QVERIFY2(activated.status == 0, (activated.err + activated.out).constData());
     QVERIFY2(activated.out.contains("00:1a:7d:05:01:01,198.18.5.1,activated"), activated.out.constData());
     QCOMPARE(fleet->state(kInactive).value("login").toString(), QString("own"));
