@@ -403,8 +403,13 @@ void DiscoveryResponder::readProbes()
         if (!types.isEmpty() && !types.contains("NetworkVideoTransmitter") && !types.contains("Device"))
             continue;
         const QByteArray messageId = elementText(xml, "MessageID");
+        // A Probe sent to one address (a range search from behind a router) is answered by that device alone.
+        const QHostAddress addressed = datagram.destinationAddress();
+        const bool unicast = !addressed.isNull() && !addressed.isMulticast();
         for (SimDevice *device : qAsConst(m_devices)) {
             if (!device->isUp() || !device->config().answersWsDiscovery)
+                continue;
+            if (unicast && device->config().address != addressed)
                 continue;
             const QHostAddress to = datagram.senderAddress();
             const quint16 port = quint16(datagram.senderPort());

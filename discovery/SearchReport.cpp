@@ -29,6 +29,13 @@ QStringList SearchReport::explain() const
                             : tr("No device found from %1.").arg(adapter));
     lines.append(describe(QT_TRANSLATE_NOOP("SearchReport", "WS-Discovery"), wsDiscovery));
     lines.append(describe(QT_TRANSLATE_NOOP("SearchReport", "Private search"), privateSearch));
+    if (rangeAddresses > 0)
+        lines.append(rangeProblem.isEmpty() ? QCoreApplication::translate("SearchReport",
+                                                                          "Range search: %n address(es) asked, %1 "
+                                                                          "device(s) answered.",
+                                                                          nullptr, rangeAddresses)
+                                                  .arg(rangeFound)
+                                            : tr("Range search: could not send its probes: %1").arg(rangeProblem));
     if (!couldListen()) {
         lines.append(tr("Close the program that holds the port, or pick another address, and search again."));
     } else if (firewallMayBlock()) {

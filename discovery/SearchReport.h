@@ -21,6 +21,9 @@ struct SearchReport
     Listener wsDiscovery;
     Listener privateSearch;
     int listed = 0;
+    int rangeAddresses = 0; // addresses the range search asked (0: none given)
+    int rangeFound = 0;     // devices it found (some may be listed by the multicast searches too)
+    QString rangeProblem;   // why its Probes could not be sent, when they could not
     platform::NetworkCategory category = platform::NetworkCategory::Unknown;
 
     bool couldListen() const { return wsDiscovery.listening && privateSearch.listening; }

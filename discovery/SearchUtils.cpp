@@ -3,9 +3,13 @@
 #include <QDebug>
 #include <QSet>
 
+#include <memory>
+#include <thread>
+
 #include "DeviceRecord.h"
 #include "OnvifTool.h"
 #include "PlatformSocket.h"
+#include "RangeSearch.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
 
@@ -81,6 +85,18 @@ SearchReport::Listener listenerOf(const UdpCast &socket)
 }
 } // namespace
 
+void SearchUtils::setRanges(const QList<addressrange::Range> &ranges)
+{
+    std::lock_guard<std::mutex> lock(m_resultsLock);
+    m_ranges = ranges;
+}
+
+QStringList SearchUtils::rangeResults() const
+{
+    std::lock_guard<std::mutex> lock(m_resultsLock);
+    return m_rangeResults;
+}
+
 QStringList SearchUtils::privateAnswers() const
 {
     std::lock_guard<std::mutex> lock(m_resultsLock);
@@ -95,6 +111,7 @@ void SearchUtils::Search(QString ip, int)
             m_results.clear();
             m_droppedAnswers.clear();
             m_privateAnswers.clear();
+            m_rangeResults.clear();
             m_report = SearchReport();
         }
         emit done();
@@ -107,6 +124,21 @@ void SearchUtils::Search(QString ip, int)
         m_address = ip;
         m_released.store(false, std::memory_order_release);
     }
+    QList<addressrange::Range> ranges;
+    {
+        std::lock_guard<std::mutex> lock(m_resultsLock);
+        ranges = m_ranges;
+    }
+    // The range search runs beside the multicast ones, on a thread of its own, and is waited for at the end.
+    std::unique_ptr<RangeSearch> range;
+    std::thread rangeThread;
+    if (!ranges.isEmpty()) {
+        range = std::make_unique<RangeSearch>(ip, addressrange::addresses(ranges));
+        range->setStop(&m_stop);
+        range->setProgress([this](int asked, int total) { emit rangeProgress(asked, total); });
+        rangeThread = std::thread([&range]() { range->run(); });
+    }
+
     m_onvif->runSearch();
     const QStringList found = m_onvif->results();
 
@@ -118,8 +150,23 @@ void SearchUtils::Search(QString ip, int)
     m_zeta->runSearch();
 
     QStringList dropped;
-    const QStringList merged = merge(found, m_zeta->results(), &dropped);
+    QStringList merged = merge(found, m_zeta->results(), &dropped);
+    // A device behind a router joins the list as a WS-Discovery answer would, where no multicast answer already
+    // listed its address.
+    QStringList rangeOnly;
     SearchReport report;
+    if (range) {
+        rangeThread.join();
+        for (const QString &record : range->results()) {
+            if (!onvif::alreadyListed(merged, valueAfterKey(record, QStringLiteral("IP=")))) {
+                merged.append(record);
+                rangeOnly.append(record);
+            }
+        }
+        report.rangeAddresses = range->counts().addresses;
+        report.rangeFound = range->counts().found;
+        report.rangeProblem = range->problem();
+    }
     report.adapter = ip;
     report.wsDiscovery = listenerOf(m_onvif->socket());
     report.privateSearch = listenerOf(m_zeta->socket());
@@ -136,6 +183,7 @@ void SearchUtils::Search(QString ip, int)
         m_results = merged;
         m_droppedAnswers = dropped;
         m_privateAnswers = m_zeta->results();
+        m_rangeResults = rangeOnly;
         m_report = report;
     }
     emit done();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "AddressRange.h"
 #include "SearchReport.h"
 #include "SearchStop.h"
 
@@ -13,7 +14,8 @@ class OnvifTool;
 class ZetaSearch;
 
 // Runs a whole search from one local address on its own thread: the WS-Discovery probe, then the private
-// search, merged into one list of device record texts.
+// search, merged into one list of device record texts; beside them, when ranges are set, the range search of the
+// subnets behind a router, whose devices join the list where no multicast answer listed their address.
 class SearchUtils final : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,11 @@ public:
     // The adapter addresses fillAdapters offers: those of the machine without any containing "0.0.0.0".
     static QStringList usableAddresses(const QStringList &adapterAddresses);
 
+    // Thread-safe: the ranges the next searches ask besides the multicast ones (none: multicast only).
+    void setRanges(const QList<addressrange::Range> &ranges);
+    // The records of the last search's list that only the range search found (safe from any thread).
+    QStringList rangeResults() const;
+
     // Thread-safe: asks a running search to end early and a coming one to do nothing.
     void requestStop() { m_stop = true; }
 
@@ -58,6 +65,8 @@ public slots:
 
 signals:
     void done();
+    // While a range search runs: addresses asked so far of all it will ask (from the search's own threads).
+    void rangeProgress(int asked, int total);
 
 private:
     OnvifTool *m_onvif = nullptr;
@@ -66,6 +75,8 @@ private:
     QStringList m_results;
     QStringList m_droppedAnswers;
     QStringList m_privateAnswers;
+    QStringList m_rangeResults;
+    QList<addressrange::Range> m_ranges;
     SearchReport m_report;
     mutable std::mutex m_resultsLock;
     SearchStop m_stop{false};

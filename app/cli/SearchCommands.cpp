@@ -1,5 +1,6 @@
 // adapters and search: the window's address list and its search, printed.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +8,7 @@
 #include <QSet>
 #include <QThread>
 
+#include "AddressRange.h"
 #include "CommandParser.h"
 #include "Commands.h"
 #include "DeviceRecord.h"
@@ -18,6 +20,8 @@
 namespace cli {
 
 namespace {
+constexpr int kRangeProgressEveryMs = 5000;
+
 struct FoundDevice
 {
     QString ip;
@@ -25,6 +29,7 @@ struct FoundDevice
     QString mac;
     QString login;      // "universal", "inactive" or "own"
     bool listed = true; // in the window's list; false: an answer its merge drops
+    bool range = false; // listed through the range search alone
     int sharing = 1;    // devices answering from this address
 };
 
@@ -38,8 +43,11 @@ QString loginOf(const QString &text)
 // The window's list, and with all also every device whose private answer it drops, marked where devices share an
 // address.
 QList<FoundDevice> describe(const QStringList &listed, const QStringList &dropped, const QStringList &privateAnswers,
-                            bool all)
+                            const QStringList &rangeOnly, bool all)
 {
+    QSet<QString> byRange;
+    for (const QString &record : rangeOnly)
+        byRange.insert(valueAfterKey(record, QStringLiteral("IP=")));
     // Devices per address, told apart by their MAC (each private answer is one device).
     QHash<QString, QSet<QString>> macsAt;
     QHash<QString, int> answersAt;
@@ -58,6 +66,7 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
         device.mac = valueAfterKey(text, QStringLiteral("MAC="));
         device.login = loginOf(text);
         device.sharing = sharingAt(device.ip);
+        device.range = byRange.contains(device.ip);
         // A listed device's MAC is known when exactly one device answered from its address.
         if (device.mac.isEmpty() && answersAt.value(device.ip) == 1)
             device.mac = *macsAt.value(device.ip).cbegin();
@@ -86,6 +95,14 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
     return devices;
 }
 
+// Which way a device was found: the multicast searches' list, the range search, or an answer the merge dropped.
+QString sourceOf(const FoundDevice &device)
+{
+    if (!device.listed)
+        return QStringLiteral("dropped");
+    return device.range ? QStringLiteral("range") : QStringLiteral("listed");
+}
+
 Table searchTable(const QList<FoundDevice> &devices, bool all)
 {
     Table table;
@@ -97,8 +114,7 @@ Table searchTable(const QList<FoundDevice> &devices, bool all)
             table.rows.append({device.ip, device.type});
             continue;
         }
-        table.rows.append({device.ip, device.type, device.mac,
-                           device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"),
+        table.rows.append({device.ip, device.type, device.mac, sourceOf(device),
                            device.sharing > 1 ? QString::number(device.sharing) : QString()});
     }
     return table;
@@ -111,8 +127,7 @@ QJsonDocument searchJson(const QString &adapter, const QList<FoundDevice> &devic
         QJsonObject entry{{QStringLiteral("ip"), device.ip}, {QStringLiteral("type"), device.type}};
         if (all) {
             entry.insert(QStringLiteral("mac"), device.mac);
-            entry.insert(QStringLiteral("source"),
-                         device.listed ? QStringLiteral("listed") : QStringLiteral("dropped"));
+            entry.insert(QStringLiteral("source"), sourceOf(device));
             entry.insert(QStringLiteral("shared"), device.sharing);
             entry.insert(QStringLiteral("login"), device.login);
         }
@@ -153,10 +168,19 @@ int searchCommand(const QStringList &arguments, Io &io)
     parser.addOption(formatOption(true));
     parser.addOption({QStringLiteral("all"), tr("Also list the private answers the merge drops, with their MAC, and "
                                                 "mark devices that share one address.")});
+    parser.addOption({QStringLiteral("range"),
+                      tr("Also ask every address of RANGE, by unicast, for devices behind a router: A.B.C.D/P (P from "
+                         "16 to 32) or FIRST-LAST. Repeatable; at most 65536 addresses in all."),
+                      QStringLiteral("RANGE")});
     int status = parser.parse(arguments, io, 0, 0);
     Format format = Format::Table;
     if (status >= 0 || !readFormat(parser, io, true, &format, &status))
         return status;
+    // Every range is checked before anything is sent: a typo never becomes a scan of the wrong addresses.
+    QList<addressrange::Range> ranges;
+    QString rangeProblem;
+    if (!addressrange::parseAll(parser.options().values(QStringLiteral("range")), &ranges, &rangeProblem))
+        return parser.usageError(io, rangeProblem);
 
     QString adapter;
     if (!parser.adapter(io, true, &adapter, &status))
@@ -166,9 +190,28 @@ int searchCommand(const QStringList &arguments, Io &io)
 
     // The searchers block while they listen, so they live on a thread of their own.
     SearchUtils search;
+    search.setRanges(ranges);
+    const int rangeAddresses = addressrange::addresses(ranges).size();
+    if (rangeAddresses > 0)
+        io.err << QCoreApplication::translate("cli", "Asking %n address(es) of the ranges ...", nullptr, rangeAddresses)
+               << Qt::endl;
+    // A large range takes a while: where it has got to, every few seconds (written by the search's thread, while
+    // this one only waits).
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    QObject::connect(
+        &search, &SearchUtils::rangeProgress, &search,
+        [&](int asked, int total) {
+            if (asked < total && sinceProgress.elapsed() >= kRangeProgressEveryMs) {
+                io.err << tr("%1 of %2 addresses asked").arg(asked).arg(total) << Qt::endl;
+                sinceProgress.restart();
+            }
+        },
+        Qt::DirectConnection);
     QStringList listed;
     QStringList dropped;
     QStringList answers;
+    QStringList rangeOnly;
     SearchReport report;
     runWatched(
         [&]() {
@@ -176,6 +219,7 @@ int searchCommand(const QStringList &arguments, Io &io)
             listed = search.results();
             dropped = search.droppedAnswers();
             answers = search.privateAnswers();
+            rangeOnly = search.rangeResults();
             report = search.report();
             search.releaseSearchers();
         },
@@ -185,7 +229,7 @@ int searchCommand(const QStringList &arguments, Io &io)
         return SomeFailed;
     }
 
-    const QList<FoundDevice> devices = describe(listed, dropped, answers, all);
+    const QList<FoundDevice> devices = describe(listed, dropped, answers, rangeOnly, all);
     if (format == Format::Json)
         io.out << formatJson(searchJson(adapter, devices, all));
     else if (format == Format::Csv)
