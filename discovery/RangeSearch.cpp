@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <deque>
+#include <mutex>
 #include <thread>
 
 #include "AddressRange.h"
@@ -20,28 +21,62 @@ constexpr int kProgressEveryMs = 100;
 constexpr auto kPoll = std::chrono::milliseconds(2);
 } // namespace
 
-// Holds connection starts to the rate cap over a sliding second, across both rounds, and counts the busiest second.
+// Holds connection starts to the rate cap, across both rounds, and counts the busiest second. The query threads take
+// their turn right before they connect, so the cap holds on the wire, not only where the work is handed out.
 class RangeSearch::Pacer
 {
 public:
-    explicit Pacer(int perSecond) : m_perSecond(qMax(1, perSecond)) {}
+    explicit Pacer(int perSecond)
+        : m_perSecond(qMax(1, perSecond)),
+          m_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / qMax(1, perSecond))
+    {}
 
-    // True when one more start now keeps every second within the cap; it is then counted.
-    bool take()
+    // Waits for this start's turn, and counts it; false when stopped first. Starts are spaced evenly (one every
+    // 1/perSecond s), never in bursts: a burst of SYNs is what a scan looks like, and no second can then hold more.
+    bool take(const SearchStop *stop)
     {
-        const Clock::time_point now = Clock::now();
-        while (!m_starts.empty() && now - m_starts.front() >= std::chrono::seconds(1))
-            m_starts.pop_front();
-        if (int(m_starts.size()) >= m_perSecond)
-            return false;
-        m_starts.push_back(now);
-        m_peak = qMax(m_peak, int(m_starts.size()));
-        return true;
+        Clock::time_point turn;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            turn = qMax(m_next, Clock::now());
+            m_next = turn + m_interval;
+        }
+        while (Clock::now() < turn) {
+            if (stopRequested(stop))
+                return false;
+            std::this_thread::sleep_until(qMin(turn, Clock::now() + std::chrono::milliseconds(20)));
+        }
+        // Threads that woke late could still crowd one second: the cap itself is checked at the start.
+        for (;;) {
+            if (stopRequested(stop))
+                return false;
+            Clock::time_point free;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                const Clock::time_point now = Clock::now();
+                while (!m_starts.empty() && now - m_starts.front() >= std::chrono::seconds(1))
+                    m_starts.pop_front();
+                if (int(m_starts.size()) < m_perSecond) {
+                    m_starts.push_back(now);
+                    m_peak = qMax(m_peak, int(m_starts.size()));
+                    return true;
+                }
+                free = m_starts.front() + std::chrono::seconds(1);
+            }
+            std::this_thread::sleep_until(qMin(free, Clock::now() + std::chrono::milliseconds(20)));
+        }
     }
-    int peak() const { return m_peak; }
+    int peak() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_peak;
+    }
 
 private:
     const int m_perSecond;
+    const Clock::duration m_interval;
+    mutable std::mutex m_mutex;
+    Clock::time_point m_next;
     std::deque<Clock::time_point> m_starts;
     int m_peak = 0;
 };
@@ -145,14 +180,20 @@ QVector<QPair<quint32, QString>> RangeSearch::round(const QVector<quint32> &host
                                                     Pacer &pacer, int progressBase)
 {
     const QString localAddress = m_localAddress;
+    const platform::SocketHandle socket = sendProbes ? m_socket : platform::kInvalidSocket;
+    const SearchStop *stop = m_stop;
     DeviceQueries queries(
-        [localAddress, connectMs](ProtocolControl &control, const QString &host) {
+        [localAddress, connectMs, socket, stop, &pacer](ProtocolControl &control, const QString &host) {
+            if (!pacer.take(stop))
+                return QString();
+            quint32 address = 0;
+            if (socket != platform::kInvalidSocket && addressrange::parseAddress(host, &address))
+                platform::sendTo(socket, onvif::probeForDevices(), qToBigEndian(address), kProbePort);
             control.SetLocalAddress(localAddress.toLatin1().constData());
             control.SetConnectTimeout(connectMs);
             return OnvifTool::queryDevice(control, host);
         },
         qMax(1, m_bounds.inFlight));
-    const QByteArray probe = onvif::probeForDevices();
     const int total = m_counts.addresses + (progressBase > 0 ? hosts.size() : 0);
     QElapsedTimer sinceProgress;
     sinceProgress.start();
@@ -167,15 +208,12 @@ QVector<QPair<quint32, QString>> RangeSearch::round(const QVector<quint32> &host
     while (next < hosts.size() && !stopRequested(m_stop)) {
         readProbeAnswers();
         report(false);
-        const bool slotFree = queries.finished() + m_bounds.inFlight > next;
-        if (!slotFree || !pacer.take()) {
+        // Handed out only to a free connection: a queue never builds up that would start in a burst.
+        if (queries.finished() + m_bounds.inFlight <= next) {
             std::this_thread::sleep_for(kPoll);
             continue;
         }
-        const quint32 host = hosts.at(next++);
-        if (sendProbes && m_socket != platform::kInvalidSocket)
-            platform::sendTo(m_socket, probe, qToBigEndian(host), kProbePort);
-        queries.start(addressrange::dotted(host));
+        queries.start(addressrange::dotted(hosts.at(next++)));
     }
     // Every query ends within its connect timeout and the answer's bound; the Probe answers keep arriving
     // meanwhile.
