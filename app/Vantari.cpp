@@ -38,6 +38,7 @@ Vantari::Vantari(QWidget *parent) : QMainWindow(parent)
     ui.update_action->hide();
 
     searchUtils.fillAdapters(ui.IPSel);
+    configureRanges();
     startSearchThread();
     configureTable();
     configureDeviceMenu();
@@ -130,6 +131,7 @@ void Vantari::languageChange(int language)
         QCoreApplication::installTranslator(qtTranslator);
     QCoreApplication::installTranslator(translator);
     ui.retranslateUi(this);
+    retranslateRanges();
     fitButtonTexts();
     // The form's texts were rewritten; the files chosen before are still the ones in use.
     ui.update_file_name->setText(firmwarePath);

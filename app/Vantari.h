@@ -45,6 +45,8 @@ public slots:
     void askSitePassword();
     // The dialog giving the devices that share row's address an address each.
     void assignAddresses(int row);
+    // The dialog of the address ranges searched besides the local network (the address box's last entry).
+    void editRanges();
 
 private slots:
     void on_all_action_stateChanged(int state);
@@ -62,6 +64,8 @@ private slots:
     void on_btn_logo_clicked();
     void on_SearchBtn_clicked();
     void setTabelToShowList();
+    void adapterChosen(int index);
+    void showRangeProgress(int asked, int total);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -78,6 +82,13 @@ private:
     static int loginMarkOf(bool anyInactive, const QString &recordText);
     void activationDone(const QList<DeviceActivator::Result> &results, const QByteArray &password);
     void startSearchThread();
+    // The ranges remembered from the last run, the address box's entry for them, and the label that tells.
+    void configureRanges();
+    // Takes ranges for the coming searches (remembered between runs when remember is set).
+    void useRanges(const QStringList &ranges, bool remember);
+    // The label beside Search when no search runs: how many ranges the next search asks.
+    void showRangeSummary();
+    void retranslateRanges();
     QMap<int, QString> collectSelectedDevices() const;
     void startUpgrade(int row, QString firmwarePath);
     // Starts the batch: disables the form, collects the checked rows and resets the counters. False (with the
@@ -107,6 +118,8 @@ private:
     BackupFireware *backupWorker = nullptr;
     SearchUtils searchUtils;
     QStringList searchResults;
+    QStringList searchRanges;
+    int lastAdapterIndex = 0;
     QThread *searchThread = nullptr;
     QMovie *loadingMovie = nullptr;
     QPoint windowPos;

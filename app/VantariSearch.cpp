@@ -51,6 +51,7 @@ void Vantari::setTabelToShowList()
     loadingMovie->stop();
     ui.loading->hide();
     ui.SearchBtn->setEnabled(true);
+    showRangeSummary();
     const QStringList why = searchUtils.report().explain();
     if (!why.isEmpty()) {
         // Told without holding the window: the operator reads it, closes it, and may search again at once.

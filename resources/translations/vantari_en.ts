@@ -370,6 +370,21 @@
         <source>Assign addresses...</source>
         <translation>Assign addresses...</translation>
     </message>
+    <message>
+        <source>Ranges...</source>
+        <translation>Ranges...</translation>
+    </message>
+    <message numerus="yes">
+        <source>+ %n range(s)</source>
+        <translation>
+            <numerusform>+ %n range(s)</numerusform>
+            <numerusform>+ %n range(s)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2 addresses asked</source>
+        <translation>%1 of %2 addresses asked</translation>
+    </message>
 </context>
 <context>
     <name>VantariClass</name>
@@ -471,6 +486,17 @@
     <message>
         <source>%1: could not listen: %2</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Range search: %n address(es) asked, %1 device(s) answered.</source>
+        <translation>
+            <numerusform>Range search: %n address(es) asked, %1 device(s) answered.</numerusform>
+            <numerusform>Range search: %n address(es) asked, %1 device(s) answered.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Range search: could not send its probes: %1</source>
+        <translation>Range search: could not send its probes: %1</translation>
     </message>
 </context>
 <context>
@@ -630,6 +656,59 @@
     <message>
         <source>no control password known: give it with &quot;Control password...&quot;</source>
         <translation>no control password known: give it with &quot;Control password...&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>RangeDialog</name>
+    <message>
+        <source>Search ranges</source>
+        <translation>Search ranges</translation>
+    </message>
+    <message>
+        <source>Devices behind a router are not found by the multicast searches. Each address of these ranges is also asked, from the chosen address. One range per line: 198.18.21.0/24 or 198.18.21.10-198.18.21.50, at most %1 addresses in all.</source>
+        <translation>Devices behind a router are not found by the multicast searches. Each address of these ranges is also asked, from the chosen address. One range per line: 198.18.21.0/24 or 198.18.21.10-198.18.21.50, at most %1 addresses in all.</translation>
+    </message>
+    <message>
+        <source>No range: the search stays on the local network.</source>
+        <translation>No range: the search stays on the local network.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address(es) will be asked.</source>
+        <translation>
+            <numerusform>%n address(es) will be asked.</numerusform>
+            <numerusform>%n address(es) will be asked.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AddressRange</name>
+    <message>
+        <source>%1: not a range (write 198.18.21.0/24 or 198.18.21.10-198.18.21.50)</source>
+        <translation>%1: not a range (write 198.18.21.0/24 or 198.18.21.10-198.18.21.50)</translation>
+    </message>
+    <message>
+        <source>%1: too many addresses: a range may be a /16 at most (at most %2 addresses in all)</source>
+        <translation>%1: too many addresses: a range may be a /16 at most (at most %2 addresses in all)</translation>
+    </message>
+    <message>
+        <source>%1: the prefix must be from 16 to 32</source>
+        <translation>%1: the prefix must be from 16 to 32</translation>
+    </message>
+    <message>
+        <source>%1: reversed: the first address comes after the last</source>
+        <translation>%1: reversed: the first address comes after the last</translation>
+    </message>
+    <message>
+        <source>%1: too many addresses (at most %2 in all)</source>
+        <translation>%1: too many addresses (at most %2 in all)</translation>
+    </message>
+    <message>
+        <source>%1: holds addresses no device can have (loopback, multicast or broadcast)</source>
+        <translation>%1: holds addresses no device can have (loopback, multicast or broadcast)</translation>
+    </message>
+    <message>
+        <source>%1 addresses in all: at most %2 may be searched at once</source>
+        <translation>%1 addresses in all: at most %2 may be searched at once</translation>
     </message>
 </context>
 </TS>

@@ -374,6 +374,20 @@
         <source>Assign addresses...</source>
         <translation>分配地址...</translation>
     </message>
+    <message>
+        <source>Ranges...</source>
+        <translation>范围...</translation>
+    </message>
+    <message numerus="yes">
+        <source>+ %n range(s)</source>
+        <translation>
+            <numerusform>+ %n 个范围</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2 addresses asked</source>
+        <translation>已询问 %1 / %2 个地址</translation>
+    </message>
 </context>
 <context>
     <name>VantariClass</name>
@@ -481,6 +495,16 @@
     <message>
         <source>%1: could not listen: %2</source>
         <translation>%1：无法监听：%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Range search: %n address(es) asked, %1 device(s) answered.</source>
+        <translation>
+            <numerusform>范围搜索：已询问 %n 个地址，%1 台设备应答。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Range search: could not send its probes: %1</source>
+        <translation>范围搜索：无法发送探测：%1</translation>
     </message>
 </context>
 <context>
@@ -638,6 +662,58 @@
     <message>
         <source>no control password known: give it with &quot;Control password...&quot;</source>
         <translation>未知控制密码：请通过“控制密码...”输入</translation>
+    </message>
+</context>
+<context>
+    <name>RangeDialog</name>
+    <message>
+        <source>Search ranges</source>
+        <translation>搜索范围</translation>
+    </message>
+    <message>
+        <source>Devices behind a router are not found by the multicast searches. Each address of these ranges is also asked, from the chosen address. One range per line: 198.18.21.0/24 or 198.18.21.10-198.18.21.50, at most %1 addresses in all.</source>
+        <translation>路由器后面的设备无法通过组播搜索找到。这些范围内的每个地址也会从所选地址逐一询问。每行一个范围：198.18.21.0/24 或 198.18.21.10-198.18.21.50，总共最多 %1 个地址。</translation>
+    </message>
+    <message>
+        <source>No range: the search stays on the local network.</source>
+        <translation>无范围：搜索仅限本地网络。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address(es) will be asked.</source>
+        <translation>
+            <numerusform>将询问 %n 个地址。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AddressRange</name>
+    <message>
+        <source>%1: not a range (write 198.18.21.0/24 or 198.18.21.10-198.18.21.50)</source>
+        <translation>%1：不是有效范围（请写成 198.18.21.0/24 或 198.18.21.10-198.18.21.50）</translation>
+    </message>
+    <message>
+        <source>%1: too many addresses: a range may be a /16 at most (at most %2 addresses in all)</source>
+        <translation>%1：地址过多：范围最大为 /16（总共最多 %2 个地址）</translation>
+    </message>
+    <message>
+        <source>%1: the prefix must be from 16 to 32</source>
+        <translation>%1：前缀必须在 16 到 32 之间</translation>
+    </message>
+    <message>
+        <source>%1: reversed: the first address comes after the last</source>
+        <translation>%1：顺序颠倒：起始地址在结束地址之后</translation>
+    </message>
+    <message>
+        <source>%1: too many addresses (at most %2 in all)</source>
+        <translation>%1：地址过多（总共最多 %2 个）</translation>
+    </message>
+    <message>
+        <source>%1: holds addresses no device can have (loopback, multicast or broadcast)</source>
+        <translation>%1：包含设备不可能使用的地址（环回、组播或广播）</translation>
+    </message>
+    <message>
+        <source>%1 addresses in all: at most %2 may be searched at once</source>
+        <translation>总共 %1 个地址：一次最多可搜索 %2 个</translation>
     </message>
 </context>
 </TS>

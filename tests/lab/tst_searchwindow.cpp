@@ -98,7 +98,9 @@ void TestSearchWindow::adaptersAreOffered()
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items.append(box->itemText(i));
-    QCOMPARE(items, QStringList({"198.18.0.1", "198.19.0.1"}));
+    // The adapters, then the entry that opens the search ranges; the first adapter chosen.
+    QCOMPARE(items, QStringList({"198.18.0.1", "198.19.0.1", "Ranges..."}));
+    QCOMPARE(box->currentText(), QString("198.18.0.1"));
     QCOMPARE(window->findChild<QLabel *>("loading")->movie()->state(), QMovie::NotRunning);
 }
 
