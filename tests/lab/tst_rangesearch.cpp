@@ -35,6 +35,9 @@ private:
     // The devices a search's JSON lists, by address, with their source.
     static QMap<QString, QString> listed(const ProcessRun &run);
     static bool nft(const QString &side, const QString &script, QString *error);
+    // From now on, the router loses the lossy device's first two SYNs (a connection's first try and the system's
+    // resend of it), whatever else passes.
+    static bool loseFirstSyns(QString *error);
 
     std::unique_ptr<LabFleet> local;
     std::unique_ptr<LabFleet> far24;
@@ -121,6 +124,21 @@ bool TestRangeSearch::nft(const QString &side, const QString &script, QString *e
     return true;
 }
 
+bool TestRangeSearch::loseFirstSyns(QString *error)
+{
+    return nft("r",
+               QStringLiteral("add table ip lossy\n"
+                              "flush table ip lossy\n"
+                              "table ip lossy {\n"
+                              " chain forward {\n"
+                              "  type filter hook forward priority 0;\n"
+                              "  ip daddr %1 tcp dport 6087 tcp flags & (syn | ack) == syn quota until 120 bytes drop\n"
+                              " }\n"
+                              "}\n")
+                   .arg(kLossy),
+               error);
+}
+
 void TestRangeSearch::initTestCase()
 {
     QString error;
@@ -147,19 +165,7 @@ void TestRangeSearch::initTestCase()
     far20->addDevice(QJsonObject{
         {"address", kNoProbe}, {"name", "No probe"}, {"platform", "IPC-FAR20"}, {"discovery", QJsonArray{"private"}}});
     QVERIFY2(far20->start(&error), qPrintable(error));
-    // The lossy device's first two SYNs never reach it (the connection's first try and the system's resend of
-    // it), whatever else passes.
-    QVERIFY2(nft("r",
-                 QStringLiteral("table ip lossy {\n"
-                                " chain forward {\n"
-                                "  type filter hook forward priority 0;\n"
-                                "  ip daddr %1 tcp dport 6087 tcp flags & (syn | ack) == syn quota until 120 bytes "
-                                "drop\n"
-                                " }\n"
-                                "}\n")
-                     .arg(kLossy),
-                 &error),
-             qPrintable(error));
+    QVERIFY2(loseFirstSyns(&error), qPrintable(error));
 }
 
 void TestRangeSearch::cleanupTestCase()
@@ -284,21 +290,9 @@ void TestRangeSearch::firstLastRangeFindsExactlyItsDevices()
 
 void TestRangeSearch::lostConnectionIsAskedAgainWhereTheProbeWasAnswered()
 {
-    // The nft rule drops only the first two SYNs, so this runs before any other search reached the device: it
-    // stands alone, with its own range.
+    // The rule is set afresh: another search may have spent it already.
     QString error;
-    QVERIFY2(nft("r",
-                 QStringLiteral("flush table ip lossy\n"
-                                "table ip lossy {\n"
-                                " chain forward {\n"
-                                "  type filter hook forward priority 0;\n"
-                                "  ip daddr %1 tcp dport 6087 tcp flags & (syn | ack) == syn quota until 120 bytes "
-                                "drop\n"
-                                " }\n"
-                                "}\n")
-                     .arg(kLossy),
-                 &error),
-             qPrintable(error));
+    QVERIFY2(loseFirstSyns(&error), qPrintable(error));
     const ProcessRun run =
         cli({"search", "--adapter", kAdapter, "--range", QString(kLossy) + "/32", "--format", "json", "-v"});
     QVERIFY2(run.status == 0, run.err.constData());

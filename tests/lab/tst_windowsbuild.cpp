@@ -27,6 +27,7 @@ private slots:
     void upgradeAndBackupThroughChineseNames();
     void debugLogReachesStandardError();
     void activationAndLoginFromWindows();
+    void rangeSearchFromWindows();
     void windowAtLaptopScaling_data();
     void windowAtLaptopScaling();
 
@@ -38,6 +39,8 @@ private:
     QStringList searchLog() const;
 
     std::unique_ptr<LabFleet> fleet;
+    std::unique_ptr<LabFleet> far24; // behind the lab's router
+    std::unique_ptr<LabFleet> far20;
     QTemporaryDir wine;
     QTemporaryDir files;
     QString windowsCliPath;
@@ -102,11 +105,20 @@ void TestWindowsBuild::initTestCase()
     fleet->addDevice(QJsonObject{{"address", "198.18.3.2"}, {"name", "Yard"}, {"discovery", QJsonArray{"wsd"}}});
     fleet->addDevice(QJsonObject{{"address", "198.18.4.1"}, {"platform", "IPC-DEFAULT"}, {"twins", 2}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
+    far24.reset(new LabFleet("b"));
+    far24->generate("198.18.21.10", 3, QJsonObject{{"platform", "IPC-FAR"}});
+    QVERIFY2(far24->start(&error), qPrintable(error));
+    far20.reset(new LabFleet("c"));
+    far20->addDevice(QJsonObject{{"address", "198.18.33.7"}, {"name", "三楼"}});
+    far20->addDevice(QJsonObject{{"address", "198.18.34.9"}, {"discovery", QJsonArray{"private"}}});
+    QVERIFY2(far20->start(&error), qPrintable(error));
 }
 
 void TestWindowsBuild::cleanupTestCase()
 {
     fleet.reset();
+    far24.reset();
+    far20.reset();
     if (wine.isValid() && QFile::exists(wine.filePath("prefix")))
         runProcess(wineRun(), {"--stop"});
 }
@@ -334,6 +346,28 @@ void TestWindowsBuild::activationAndLoginFromWindows()
     QVERIFY2(info.status == 0, info.err.constData());
     QVERIFY(!fleet->log(kInactive).filter("challenge login accepted").isEmpty());
     QVERIFY(fleet->log(kInactive).filter("cmd=0x01").isEmpty());
+}
+
+void TestWindowsBuild::rangeSearchFromWindows()
+{
+    // Through the router, by unicast from Winsock: the same devices as from Linux, marked as the range's.
+    const QStringList arguments{"search",         "--range", "198.18.21.0/24", "--range",
+                                "198.18.32.0/22", "--all",   "--format",       "csv"};
+    const Run onLinux = linuxCli(arguments);
+    const Run onWindows = windowsCli(arguments);
+    QCOMPARE(onLinux.status, 0);
+    QVERIFY2(onWindows.status == 0, onWindows.err.constData());
+    QCOMPARE(sortedLines(onWindows.out), sortedLines(onLinux.out));
+    for (const char *far : {"198.18.21.10,", "198.18.21.11,", "198.18.21.12,", "198.18.33.7,", "198.18.34.9,"}) {
+        const QStringList rows = QString::fromUtf8(onWindows.out).split('\n').filter(QString::fromLatin1(far));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().contains(",range,"), qPrintable(rows.first()));
+    }
+    QVERIFY(onWindows.out.contains(QString::fromUtf8("198.18.33.7,三楼").toUtf8()));
+    // A typo stops it before anything is sent, as on Linux.
+    const Run reversed = windowsCli({"search", "--range", "198.18.21.50-198.18.21.10"});
+    QCOMPARE(reversed.status, 2);
+    QVERIFY2(reversed.err.contains("reversed"), reversed.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestWindowsBuild)
