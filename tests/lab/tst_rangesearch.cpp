@@ -198,15 +198,16 @@ void TestRangeSearch::bothRangesFindEveryFarDeviceWithinTheCap()
     Capture syns;
     QVERIFY2(syns.start("tcp dst port 6087 and tcp[tcpflags] & (tcp-syn|tcp-ack) == tcp-syn", &error),
              qPrintable(error));
-    const ProcessRun run =
-        cli({"search", "--adapter", kAdapter, "--range", kRange24, "--range", kRange20, "--all", "--format", "json"});
+    const ProcessRun run = cli(
+        {"search", "--adapter", kAdapter, "--range", kRange24, "--range", kRange20, "--all", "--format", "json", "-v"});
     const QStringList lines = syns.stop();
     QVERIFY2(run.status == 0, run.err.constData());
 
     QMap<QString, QString> expected{{"198.18.1.1", "listed"}, {"198.18.1.2", "listed"}};
     for (const QString &address : farAddresses())
         expected.insert(address, "range");
-    QCOMPARE(listed(run), expected);
+    const QMap<QString, QString> found = listed(run);
+    QVERIFY2(found == expected, (run.out + run.err).constData());
     // Types and names as the WS-Discovery path reads them (0x49), the device without WS-Discovery too.
     const QJsonArray devices = QJsonDocument::fromJson(run.out).object().value("devices").toArray();
     for (const QJsonValue &device : devices) {
