@@ -27,6 +27,7 @@ private slots:
     void rangesAreCheckedAndRemembered();
     void searchListsTheDevicesBehindTheRouter_data();
     void searchListsTheDevicesBehindTheRouter();
+    void closeDuringARangeSearch();
 
 private:
     // Chooses the address box's last entry, as the operator does, and returns the dialog it opens.
@@ -185,6 +186,23 @@ void TestRangeWindow::searchListsTheDevicesBehindTheRouter()
     if (!qEnvironmentVariableIsEmpty("VANTARI_SCREENSHOT_DIR"))
         window.grab().save(qEnvironmentVariable("VANTARI_SCREENSHOT_DIR") +
                            (language == 0 ? "/vantari-ranges-en.png" : "/vantari-ranges-zh.png"));
+}
+
+void TestRangeWindow::closeDuringARangeSearch()
+{
+    // A /20 takes some 20 s: closing the window midway ends it at once, connections and all.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Vantari", "vantari")
+        .setValue("search/ranges", QStringList{"198.18.32.0/20"});
+    auto *window = new Vantari;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(window->findChild<QPushButton *>("SearchBtn"), Qt::LeftButton);
+    auto *info = window->findChild<QLabel *>("rangeInfo");
+    QTRY_VERIFY_WITH_TIMEOUT(info->text().contains(" of 4094 "), 10000);
+    QElapsedTimer timer;
+    timer.start();
+    delete window;
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_MAIN(TestRangeWindow)
