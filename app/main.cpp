@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDebug>
 
 #include "LogOutput.h"
 #include "Vantari.h"
@@ -6,12 +7,14 @@
 
 int main(int argc, char *argv[])
 {
-    installStderrLog(true);
+    installLog(true);
     initVantariResources();
     Vantari::prepareScreenScaling();
     QApplication app(argc, argv);
     int exitCode = 0;
     {
+        qInfo().noquote()
+            << QStringLiteral("vantari %1 started; log kept in %2").arg(QStringLiteral(VANTARI_VERSION), logFilePath());
         Vantari window;
         // Always English at start, whatever the system locale says.
         window.languageChange(0);

@@ -101,7 +101,7 @@ int CommandParser::parse(const QStringList &arguments, Io &io, int minPositional
         io.out << help << Qt::flush;
         return Succeeded;
     }
-    installStderrLog(m_parser.isSet(QStringLiteral("verbose")));
+    installLog(m_parser.isSet(QStringLiteral("verbose")));
     const int count = m_parser.positionalArguments().size();
     if (count < minPositional)
         return usageError(io, tr("missing argument"));

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 #include "CliPasswords.h"
 #include "Interrupt.h"
@@ -70,6 +71,8 @@ int dispatch(const QStringList &arguments, Io &io)
     for (const Command &command : kCommands) {
         if (first != QLatin1String(command.name))
             continue;
+        // The log on disk says which run its lines belong to (the command only: its arguments stay out of it).
+        qInfo().noquote() << QStringLiteral("vantari-cli %1: %2").arg(QStringLiteral(VANTARI_VERSION), first);
         if (kLogIn.contains(first) && !arguments.contains(QLatin1String("--help")) &&
             !arguments.contains(QLatin1String("-h")))
             prepareControlPasswords(io);
@@ -84,7 +87,7 @@ int dispatch(const QStringList &arguments, Io &io)
 int run(const QStringList &arguments)
 {
     Io io;
-    installStderrLog(false);
+    installLog(false);
     installInterruptHandler();
     const int status = dispatch(arguments, io);
     io.out.flush();

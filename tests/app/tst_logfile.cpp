@@ -1,0 +1,96 @@
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+#include "LogFile.h"
+#include "LogOutput.h"
+
+// The log on disk: bounded by its rotation, whole lines from many threads, and a folder it cannot write to costs
+// nothing but the file.
+class TestLogFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rotationBoundsTheFiles();
+    void linesOfManyThreadsStayWhole();
+    void unwritableFolderIsLeftAlone();
+    void qtLogReachesTheFileWithItsTime();
+};
+
+void TestLogFile::rotationBoundsTheFiles()
+{
+    QTemporaryDir dir;
+    LogFile log(dir.path());
+    const QByteArray line(1000, 'x');
+    // Ten times what one file holds: the current file and the kept ones, none over the bound, the oldest dropped.
+    for (int i = 0; i < 10 * LogFile::kMaxBytes / 1001; ++i)
+        QVERIFY(log.append(QByteArray::number(i) + line));
+    QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, QStringList({"vantari.log", "vantari.log.1", "vantari.log.2", "vantari.log.3", "vantari.log.4"}));
+    for (const QString &file : files)
+        QVERIFY2(QFileInfo(dir.filePath(file)).size() <= LogFile::kMaxBytes, qPrintable(file));
+    // The newest lines are in the current file, the ones before in .1.
+    QFile current(log.path());
+    QVERIFY(current.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = current.readAll().split('\n');
+    QVERIFY(lines.at(lines.size() - 2).startsWith(QByteArray::number(10 * LogFile::kMaxBytes / 1001 - 1) + "x"));
+}
+
+void TestLogFile::linesOfManyThreadsStayWhole()
+{
+    QTemporaryDir dir;
+    LogFile log(dir.path());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&log, t]() {
+            for (int i = 0; i < 500; ++i)
+                log.append(QByteArray(100, char('a' + t)));
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    QFile file(log.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 8 * 500 + 1);
+    for (int i = 0; i < lines.size() - 1; ++i)
+        QVERIFY2(lines.at(i) == QByteArray(100, lines.at(i).at(0)), lines.at(i).constData());
+}
+
+void TestLogFile::unwritableFolderIsLeftAlone()
+{
+    QTemporaryDir dir;
+    // A file where the folder should be.
+    QFile blocker(dir.filePath("Vantari"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    LogFile log(dir.filePath("Vantari"));
+    QVERIFY(!log.append("first"));
+    QVERIFY(!log.append("second"));
+    QVERIFY(QFileInfo(dir.filePath("Vantari")).isFile());
+}
+
+void TestLogFile::qtLogReachesTheFileWithItsTime()
+{
+    // The test runs with VANTARI_LOG_DIR set to a folder of its own.
+    const QString path = logFilePath();
+    QVERIFY2(path.startsWith(qEnvironmentVariable("VANTARI_LOG_DIR")), qPrintable(path));
+    installLog(false);
+    const QByteArray marker = "log line " + QByteArray::number(QRandomGenerator::global()->generate());
+    qDebug("%s", marker.constData());
+    qInstallMessageHandler(nullptr);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QByteArray found;
+    for (const QByteArray &line : lines)
+        found = line.contains(marker) ? line : found;
+    QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} debug: log line \d+$)")
+                 .match(QString::fromUtf8(found))
+                 .hasMatch(),
+             found.constData());
+}
+
+QTEST_GUILESS_MAIN(TestLogFile)
+#include "tst_logfile.moc"
