@@ -60,6 +60,15 @@ bool LogFile::append(const QByteArray &line)
             m_failed = true;
             return false;
         }
+        // Still full: it could not be moved aside (on Windows, while another program holds it open). The file is
+        // left as it is rather than let grow without bound.
+        if (m_size + line.size() + 1 > kMaxBytes) {
+            std::fprintf(stderr, "vantari: the log file %s is full and cannot be rotated; the log goes on without it\n",
+                         qPrintable(QDir::toNativeSeparators(m_path)));
+            m_file.close();
+            m_failed = true;
+            return false;
+        }
     }
     // One write per line, so the lines of several threads and of the other front end never interleave inside one.
     const QByteArray whole = line + '\n';
