@@ -55,6 +55,23 @@ bool CommandParser::deviceAddresses(int from, Io &io, QStringList *addresses, in
     return true;
 }
 
+void CommandParser::addRangeOption()
+{
+    m_parser.addOption({QStringLiteral("range"),
+                        tr("Also ask every address of RANGE, by unicast, for devices behind a router: A.B.C.D/P (P "
+                           "from 16 to 32) or FIRST-LAST. Repeatable; at most 65536 addresses in all."),
+                        QStringLiteral("RANGE")});
+}
+
+bool CommandParser::ranges(Io &io, QList<addressrange::Range> *ranges, int *status) const
+{
+    QString problem;
+    if (addressrange::parseAll(m_parser.values(QStringLiteral("range")), ranges, &problem))
+        return true;
+    *status = usageError(io, problem);
+    return false;
+}
+
 void CommandParser::addAdapterOption(const QString &description)
 {
     m_parser.addOption({QStringLiteral("adapter"),

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "AddressRange.h"
 #include "CliIo.h"
 
 namespace cli {
@@ -26,6 +27,10 @@ public:
     bool address(int index, Io &io, QString *address, int *status) const;
     // Adds --adapter: the local address a command's connections (and a search) leave from.
     void addAdapterOption(const QString &description = QString());
+    // --range RANGE, repeatable: address ranges searched beside the multicast searches.
+    void addRangeOption();
+    // Every --range checked (AddressRange.h) before anything is sent; false after a usage message.
+    bool ranges(Io &io, QList<addressrange::Range> *ranges, int *status) const;
     // The --adapter value checked against this machine's addresses; when none is given, the first of them if
     // firstByDefault (false with a message when there is none), else empty (the routing table decides). False
     // after a message (status in *status). A non-empty result becomes the adapter every connection leaves from.

@@ -33,6 +33,8 @@ const Command kCommands[] = {
     {"password", QT_TRANSLATE_NOOP("cli", "Keep the site's control password in the system's credential store."),
      passwordCommand},
     {"assign", QT_TRANSLATE_NOOP("cli", "Give devices that share one address an address each, by MAC."), assignCommand},
+    {"inventory", QT_TRANSLATE_NOOP("cli", "List every device with its MAC, serial and firmware, or what changed."),
+     inventoryCommand},
 };
 
 void printHelp(QTextStream &stream)
@@ -65,9 +67,10 @@ int dispatch(const QStringList &arguments, Io &io)
         return Succeeded;
     }
     // Commands that log in to devices find the site's control password before they start.
-    static const QStringList kLogIn = {
-        QStringLiteral("info"),   QStringLiteral("set"),     QStringLiteral("factory-reset"), QStringLiteral("export"),
-        QStringLiteral("import"), QStringLiteral("upgrade"), QStringLiteral("backup")};
+    static const QStringList kLogIn = {QStringLiteral("info"),          QStringLiteral("set"),
+                                       QStringLiteral("factory-reset"), QStringLiteral("export"),
+                                       QStringLiteral("import"),        QStringLiteral("upgrade"),
+                                       QStringLiteral("backup"),        QStringLiteral("inventory")};
     for (const Command &command : kCommands) {
         if (first != QLatin1String(command.name))
             continue;

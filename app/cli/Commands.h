@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
+#include "AddressRange.h"
 #include "CliIo.h"
+#include "SearchReport.h"
 
 namespace cli {
 
@@ -22,5 +24,19 @@ int backupCommand(const QStringList &arguments, Io &io);
 int activateCommand(const QStringList &arguments, Io &io);
 int passwordCommand(const QStringList &arguments, Io &io);
 int assignCommand(const QStringList &arguments, Io &io);
+int inventoryCommand(const QStringList &arguments, Io &io);
+
+// A whole search from adapter (and the ranges beside it), as the window runs it, on a thread of its own so Ctrl-C
+// stops it; what it found, and whether it was stopped (said on standard error).
+struct SearchOutcome
+{
+    QStringList listed;
+    QStringList dropped;
+    QStringList answers;
+    QStringList rangeOnly;
+    SearchReport report;
+    bool stopped = false;
+};
+SearchOutcome runSearch(const QString &adapter, const QList<addressrange::Range> &ranges, Io &io);
 
 } // namespace cli

@@ -137,6 +137,48 @@ QJsonDocument searchJson(const QString &adapter, const QList<FoundDevice> &devic
 }
 } // namespace
 
+SearchOutcome runSearch(const QString &adapter, const QList<addressrange::Range> &ranges, Io &io)
+{
+    io.err << tr("Searching from %1 ...").arg(adapter) << Qt::endl;
+
+    // The searchers block while they listen, so they live on a thread of their own.
+    SearchUtils search;
+    search.setRanges(ranges);
+    const int rangeAddresses = addressrange::addresses(ranges).size();
+    if (rangeAddresses > 0)
+        io.err << QCoreApplication::translate("cli", "Asking %n address(es) of the ranges ...", nullptr, rangeAddresses)
+               << Qt::endl;
+    // A large range takes a while: where it has got to, every few seconds (written by the search's thread, while
+    // this one only waits).
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    QObject::connect(
+        &search, &SearchUtils::rangeProgress, &search,
+        [&](int asked, int total) {
+            if (asked < total && sinceProgress.elapsed() >= kRangeProgressEveryMs) {
+                io.err << tr("%1 of %2 addresses asked").arg(asked).arg(total) << Qt::endl;
+                sinceProgress.restart();
+            }
+        },
+        Qt::DirectConnection);
+    SearchOutcome outcome;
+    runWatched(
+        [&]() {
+            search.Search(adapter, 0);
+            outcome.listed = search.results();
+            outcome.dropped = search.droppedAnswers();
+            outcome.answers = search.privateAnswers();
+            outcome.rangeOnly = search.rangeResults();
+            outcome.report = search.report();
+            search.releaseSearchers();
+        },
+        [&]() { search.requestStop(); });
+    outcome.stopped = interruptRequested();
+    if (outcome.stopped)
+        io.err << tr("Search stopped.") << Qt::endl;
+    return outcome;
+}
+
 int adaptersCommand(const QStringList &arguments, Io &io)
 {
     CommandParser parser(QStringLiteral("adapters"), tr("Lists the local IPv4 addresses a search can start from, "
@@ -168,68 +210,26 @@ int searchCommand(const QStringList &arguments, Io &io)
     parser.addOption(formatOption(true));
     parser.addOption({QStringLiteral("all"), tr("Also list the private answers the merge drops, with their MAC, and "
                                                 "mark devices that share one address.")});
-    parser.addOption({QStringLiteral("range"),
-                      tr("Also ask every address of RANGE, by unicast, for devices behind a router: A.B.C.D/P (P from "
-                         "16 to 32) or FIRST-LAST. Repeatable; at most 65536 addresses in all."),
-                      QStringLiteral("RANGE")});
+    parser.addRangeOption();
     int status = parser.parse(arguments, io, 0, 0);
     Format format = Format::Table;
     if (status >= 0 || !readFormat(parser, io, true, &format, &status))
         return status;
     // Every range is checked before anything is sent: a typo never becomes a scan of the wrong addresses.
     QList<addressrange::Range> ranges;
-    QString rangeProblem;
-    if (!addressrange::parseAll(parser.options().values(QStringLiteral("range")), &ranges, &rangeProblem))
-        return parser.usageError(io, rangeProblem);
+    if (!parser.ranges(io, &ranges, &status))
+        return status;
 
     QString adapter;
     if (!parser.adapter(io, true, &adapter, &status))
         return status;
     const bool all = parser.options().isSet(QStringLiteral("all"));
-    io.err << tr("Searching from %1 ...").arg(adapter) << Qt::endl;
-
-    // The searchers block while they listen, so they live on a thread of their own.
-    SearchUtils search;
-    search.setRanges(ranges);
-    const int rangeAddresses = addressrange::addresses(ranges).size();
-    if (rangeAddresses > 0)
-        io.err << QCoreApplication::translate("cli", "Asking %n address(es) of the ranges ...", nullptr, rangeAddresses)
-               << Qt::endl;
-    // A large range takes a while: where it has got to, every few seconds (written by the search's thread, while
-    // this one only waits).
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    QObject::connect(
-        &search, &SearchUtils::rangeProgress, &search,
-        [&](int asked, int total) {
-            if (asked < total && sinceProgress.elapsed() >= kRangeProgressEveryMs) {
-                io.err << tr("%1 of %2 addresses asked").arg(asked).arg(total) << Qt::endl;
-                sinceProgress.restart();
-            }
-        },
-        Qt::DirectConnection);
-    QStringList listed;
-    QStringList dropped;
-    QStringList answers;
-    QStringList rangeOnly;
-    SearchReport report;
-    runWatched(
-        [&]() {
-            search.Search(adapter, 0);
-            listed = search.results();
-            dropped = search.droppedAnswers();
-            answers = search.privateAnswers();
-            rangeOnly = search.rangeResults();
-            report = search.report();
-            search.releaseSearchers();
-        },
-        [&]() { search.requestStop(); });
-    if (interruptRequested()) {
-        io.err << tr("Search stopped.") << Qt::endl;
+    const SearchOutcome found = runSearch(adapter, ranges, io);
+    if (found.stopped)
         return SomeFailed;
-    }
-
-    const QList<FoundDevice> devices = describe(listed, dropped, answers, rangeOnly, all);
+    const QStringList &listed = found.listed;
+    const SearchReport &report = found.report;
+    const QList<FoundDevice> devices = describe(found.listed, found.dropped, found.answers, found.rangeOnly, all);
     if (format == Format::Json)
         io.out << formatJson(searchJson(adapter, devices, all));
     else if (format == Format::Csv)

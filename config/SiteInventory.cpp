@@ -1,0 +1,270 @@
+#include "SiteInventory.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "DeviceRecord.h"
+#include "DeviceSession.h"
+
+namespace inventory {
+
+namespace {
+// Devices read at once: enough that a site of hundreds is read in seconds, few enough for a small device that
+// takes only a handful of connections.
+constexpr int kReadersAtOnce = 16;
+
+QString macKey(const QString &mac)
+{
+    return bareMac(mac).toLower();
+}
+
+Entry fromSearch(const QString &record, const QStringList &privateAnswers)
+{
+    Entry entry;
+    entry.ip = valueAfterKey(record, QStringLiteral("IP="));
+    entry.model = valueAfterKey(record, QStringLiteral("Platform-Message="));
+    // The private answer from that address, when exactly one device gave it.
+    QString answer;
+    int answers = 0;
+    for (const QString &candidate : privateAnswers) {
+        if (valueAfterKey(candidate, QStringLiteral("IP=")) == entry.ip) {
+            answer = candidate;
+            ++answers;
+        }
+    }
+    if (answers == 1) {
+        entry.mac = valueAfterKey(answer, QStringLiteral("MAC=")).trimmed();
+        entry.name = valueAfterKey(answer, QStringLiteral("Device-Name=")).trimmed();
+        entry.firmware = valueAfterKey(answer, QStringLiteral("SYS_VER=")).trimmed();
+        const QString model = valueAfterKey(answer, QStringLiteral("Platform-Message=")).trimmed();
+        if (!model.isEmpty())
+            entry.model = model;
+    }
+    return entry;
+}
+
+void readDevice(Entry *entry)
+{
+    DeviceSession session;
+    if (!session.open(entry->ip)) {
+        entry->note = DeviceSession::describe(session.openFailure());
+        return;
+    }
+    entry->mac = session.network().mac();
+    entry->name = session.information().name();
+    entry->serial = session.information().serial();
+    entry->firmware = session.information().firmware();
+    session.close();
+}
+
+Entry entryFrom(const QJsonObject &object)
+{
+    Entry entry;
+    entry.ip = object.value(QStringLiteral("ip")).toString();
+    entry.mac = object.value(QStringLiteral("mac")).toString();
+    entry.name = object.value(QStringLiteral("name")).toString();
+    entry.serial = object.value(QStringLiteral("serial")).toString();
+    entry.model = object.value(QStringLiteral("model")).toString();
+    entry.firmware = object.value(QStringLiteral("firmware")).toString();
+    entry.note = object.value(QStringLiteral("note")).toString();
+    return entry;
+}
+
+// One CSV line's fields (RFC 4180: quoted fields may hold commas and doubled quotes; lines are already split, so
+// a field never holds a line break here).
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            fields.append(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+} // namespace
+
+QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswers, const std::atomic<bool> *stop)
+{
+    QList<Entry> entries;
+    for (const QString &record : listed)
+        entries.append(fromSearch(record, privateAnswers));
+    // Each reader fills entries of its own in a vector that does not change size meanwhile.
+    std::vector<Entry> work(entries.begin(), entries.end());
+    std::mutex lock;
+    size_t next = 0;
+    auto read = [&]() {
+        for (;;) {
+            size_t index = 0;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (next >= work.size() || (stop && stop->load()))
+                    return;
+                index = next++;
+            }
+            readDevice(&work[index]);
+        }
+    };
+    std::vector<std::thread> readers;
+    for (int i = 0; i < qMin(kReadersAtOnce, int(work.size())); ++i)
+        readers.emplace_back(read);
+    for (std::thread &reader : readers)
+        reader.join();
+    return QList<Entry>(work.begin(), work.end());
+}
+
+QStringList fieldNames()
+{
+    return {QStringLiteral("ip"),    QStringLiteral("mac"),      QStringLiteral("name"), QStringLiteral("serial"),
+            QStringLiteral("model"), QStringLiteral("firmware"), QStringLiteral("note")};
+}
+
+QStringList values(const Entry &entry)
+{
+    return {entry.ip, entry.mac, entry.name, entry.serial, entry.model, entry.firmware, entry.note};
+}
+
+QJsonDocument toJson(const QString &adapter, const QList<Entry> &entries)
+{
+    QJsonArray devices;
+    const QStringList names = fieldNames();
+    for (const Entry &entry : entries) {
+        QJsonObject object;
+        const QStringList fields = values(entry);
+        for (int i = 0; i < names.size(); ++i)
+            object.insert(names.at(i), fields.at(i));
+        devices.append(object);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("adapter"), adapter}, {QStringLiteral("devices"), devices}});
+}
+
+bool read(const QString &path, QList<Entry> *entries, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.size() > kMaxFileBytes) {
+        *why = QStringLiteral("%1: larger than %2 MiB: not an inventory").arg(path).arg(kMaxFileBytes >> 20);
+        return false;
+    }
+    const QByteArray data = file.read(kMaxFileBytes + 1);
+    QList<Entry> read;
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(data, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (!json.isObject() || !json.object().value(QStringLiteral("devices")).isArray()) {
+            *why = QStringLiteral("%1: a JSON file without a \"devices\" list: not an inventory").arg(path);
+            return false;
+        }
+        for (const QJsonValue &device : json.object().value(QStringLiteral("devices")).toArray())
+            read.append(entryFrom(device.toObject()));
+        *entries = read;
+        return true;
+    }
+    QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    const QStringList header = csvFields(lines.value(0));
+    const int ipAt = header.indexOf(QStringLiteral("ip"));
+    const int macAt = header.indexOf(QStringLiteral("mac"));
+    if (ipAt < 0 || macAt < 0) {
+        *why = QStringLiteral("%1: neither an inventory's JSON nor a CSV with ip and mac columns").arg(path);
+        return false;
+    }
+    for (const QString &line : lines.mid(1)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList fields = csvFields(line);
+        QJsonObject object;
+        for (int i = 0; i < header.size() && i < fields.size(); ++i)
+            object.insert(header.at(i), fields.at(i));
+        read.append(entryFrom(object));
+    }
+    *entries = read;
+    return true;
+}
+
+QList<Change> compare(const QList<Entry> &before, const QList<Entry> &now)
+{
+    QHash<QString, Entry> earlier;
+    for (const Entry &entry : before) {
+        if (!macKey(entry.mac).isEmpty())
+            earlier.insert(macKey(entry.mac), entry);
+    }
+    QList<Change> changes;
+    QSet<QString> seen;
+    for (const Entry &entry : now) {
+        const QString key = macKey(entry.mac);
+        if (key.isEmpty() || seen.contains(key))
+            continue;
+        seen.insert(key);
+        if (!earlier.contains(key)) {
+            changes.append({Change::Added, entry.mac, entry.ip, QString(), entry.ip});
+            continue;
+        }
+        const Entry &old = earlier.value(key);
+        if (old.ip != entry.ip)
+            changes.append({Change::Moved, entry.mac, entry.ip, old.ip, entry.ip});
+        // A value the device could not give now (or then) is no change.
+        if (!old.firmware.isEmpty() && !entry.firmware.isEmpty() && old.firmware != entry.firmware)
+            changes.append({Change::FirmwareChanged, entry.mac, entry.ip, old.firmware, entry.firmware});
+        if (!old.name.isEmpty() && !entry.name.isEmpty() && old.name != entry.name)
+            changes.append({Change::NameChanged, entry.mac, entry.ip, old.name, entry.name});
+    }
+    for (const Entry &old : before) {
+        const QString key = macKey(old.mac);
+        if (!key.isEmpty() && !seen.contains(key)) {
+            seen.insert(key);
+            changes.append({Change::Removed, old.mac, old.ip, old.ip, QString()});
+        }
+    }
+    return changes;
+}
+
+QString kindName(Change::Kind kind)
+{
+    switch (kind) {
+    case Change::Added:
+        return QStringLiteral("added");
+    case Change::Removed:
+        return QStringLiteral("removed");
+    case Change::Moved:
+        return QStringLiteral("moved");
+    case Change::FirmwareChanged:
+        return QStringLiteral("firmware");
+    case Change::NameChanged:
+        return QStringLiteral("name");
+    }
+    return QString();
+}
+
+} // namespace inventory
