@@ -61,6 +61,8 @@ void readDevice(Entry *entry)
     entry->name = session.information().name();
     entry->serial = session.information().serial();
     entry->firmware = session.information().firmware();
+    if (!session.information().model().isEmpty())
+        entry->model = session.information().model();
     session.close();
 }
 

@@ -46,6 +46,8 @@ struct DeviceInfoBlock
     static constexpr int kNameSize = 32;
     static constexpr int kSerial = 32;
     static constexpr int kSerialSize = 16;
+    static constexpr int kModel = 48;
+    static constexpr int kModelSize = 48;
     static constexpr int kFirmware = 96;
     static constexpr int kFirmwareSize = 16;
 
@@ -54,6 +56,8 @@ struct DeviceInfoBlock
     QString name() const { return text(kName, kNameSize); }
     QString serial() const { return text(kSerial, kSerialSize); }
     QString firmware() const { return text(kFirmware, kFirmwareSize); }
+    // Empty when the device does not say.
+    QString model() const { return text(kModel, kModelSize); }
 
 private:
     QString text(int offset, int size) const;

@@ -214,6 +214,19 @@ def draw_logo():
     return c
 
 
+def draw_app_icon():
+    """The logo on a square, for the desktop's menu (the package installs it as the program's icon)."""
+    size = 128
+    c = Canvas(size, size)
+    c.rounded_rect(4, 4, 124, 124, 22, (0, 121, 140, 255))
+    c.line(20, 32, 42, 94, 11, (255, 255, 255, 255))
+    c.line(42, 94, 64, 32, 11, (255, 255, 255, 255))
+    for i, r in enumerate((6.5, 5.5, 4.5)):
+        c.circle(80 + i * 14, 64, r, (255, 209, 102, 255))
+    c.rect(76, 88, 110, 93, (255, 255, 255, 200))
+    return c
+
+
 def draw_minimise():
     c = Canvas(20, 10)
     c.rect(5, 4, 15, 6, (255, 255, 255, 255))
@@ -269,6 +282,7 @@ def main():
     write_png(os.path.join(out, "min.png"), draw_minimise())
     write_png(os.path.join(out, "CLOSE.png"), draw_close())
     write_png(os.path.join(out, "m_logo.png"), draw_logo())
+    write_png(os.path.join(out, "vantari.png"), draw_app_icon())
     write_png(os.path.join(out, "en.png"), draw_us_flag())
     write_png(os.path.join(out, "zh.png"), draw_china_flag())
     width, height, palette, frames = draw_loading()
