@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the suite, the same suite built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, a short pass of every fuzz target, and the Windows build's tests under Wine. Lab
-# tests need root (they create network namespaces). Extra arguments go to the Linux ctest runs.
+# Installs what is missing, builds, and runs every test: the suite, the Debian package installed and purged, the same
+# suite built with AddressSanitizer and UndefinedBehaviorSanitizer, a short pass of every fuzz target, and the
+# Windows build's tests under Wine. Lab tests need root (they create network namespaces). Extra arguments go to the
+# Linux ctest runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -21,6 +22,9 @@ fi
 
 ./scripts/build.sh
 (cd "${VANTARI_BUILD_DIR:-build}" && ctest -j2 --output-on-failure "$@")
+
+echo "== Debian package: install, run, purge =="
+./scripts/package-check.sh
 
 echo "== sanitizer suite =="
 VANTARI_BUILD_DIR=build-asan ./scripts/build.sh -DWITH_ASAN=ON
