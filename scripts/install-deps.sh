@@ -10,7 +10,7 @@ packages=(
     xvfb xauth x11-apps xdotool
     fonts-dejavu-core fonts-wqy-microhei
     onvif-tools
-    libsodium-dev qt5keychain-dev gnome-keyring dbus libsecret-tools tcpdump nftables
+    libsodium-dev qt5keychain-dev gnome-keyring dbus libsecret-tools tcpdump nftables ansible-core
     python3
 )
 
