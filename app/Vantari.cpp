@@ -61,6 +61,12 @@ Vantari::~Vantari()
         activationThread->wait();
         delete activationThread;
     }
+    // An inventory still reading devices ends at its next device; its file is not written.
+    if (inventoryThread) {
+        inventoryStop = true;
+        inventoryThread->wait();
+        delete inventoryThread;
+    }
     searchThread->quit();
     searchThread->wait();
     delete searchThread;

@@ -47,6 +47,8 @@ public slots:
     void assignAddresses(int row);
     // The dialog of the address ranges searched besides the local network (the address box's last entry).
     void editRanges();
+    // Reads every listed device and saves the site's inventory (JSON or CSV, as the command line writes it).
+    void saveInventory();
 
 private slots:
     void on_all_action_stateChanged(int state);
@@ -119,6 +121,8 @@ private:
     SearchUtils searchUtils;
     QStringList searchResults;
     QStringList searchRanges;
+    QThread *inventoryThread = nullptr;
+    SearchStop inventoryStop{false};
     int lastAdapterIndex = 0;
     QThread *searchThread = nullptr;
     QMovie *loadingMovie = nullptr;

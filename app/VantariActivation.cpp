@@ -36,6 +36,9 @@ void Vantari::configureDeviceMenu()
         QAction *assign = menu.addAction(tr("Assign addresses..."), this, [this, row]() { assignAddresses(row); });
         assign->setObjectName(QStringLiteral("assignAction"));
         assign->setEnabled(shared);
+        QAction *inventory = menu.addAction(tr("Save inventory..."), this, &Vantari::saveInventory);
+        inventory->setObjectName(QStringLiteral("inventoryAction"));
+        inventory->setEnabled(!deviceModel->rows().isEmpty() && !inventoryThread);
         menu.exec(ui.tableView->viewport()->mapToGlobal(at));
     });
     // The site's password from an earlier run, if the store has one; until it answers, logins ask nothing of it.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "CsvText.h"
 #include "DeviceRecord.h"
 #include "DeviceSession.h"
 
@@ -163,6 +164,14 @@ QJsonDocument toJson(const QString &adapter, const QList<Entry> &entries)
         devices.append(object);
     }
     return QJsonDocument(QJsonObject{{QStringLiteral("adapter"), adapter}, {QStringLiteral("devices"), devices}});
+}
+
+QByteArray toCsv(const QList<Entry> &entries)
+{
+    QString text = csv::line(fieldNames());
+    for (const Entry &entry : entries)
+        text += csv::line(values(entry));
+    return text.toUtf8();
 }
 
 bool read(const QString &path, QList<Entry> *entries, QString *why)

@@ -32,6 +32,8 @@ QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswer
 QStringList fieldNames(); // ip, mac, name, serial, model, firmware, note
 QStringList values(const Entry &entry);
 QJsonDocument toJson(const QString &adapter, const QList<Entry> &entries);
+// RFC 4180, the header line first, lines ending with LF: what the command line's csv format prints.
+QByteArray toCsv(const QList<Entry> &entries);
 
 // An earlier inventory, as this program wrote it: JSON ({"devices": [...]}) or CSV with the header line. False with
 // why when the file cannot be read, is larger than kMaxFileBytes or is neither.

@@ -1,8 +1,8 @@
 // inventory: every device a search lists, read for the record a site is handed over with, and what changed since an
 // earlier one.
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "CommandParser.h"

@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 
+#include "CsvText.h"
+
 namespace cli {
 
 namespace {
@@ -12,23 +14,6 @@ QString oneLine(QString cell)
     return cell;
 }
 
-QString csvCell(const QString &cell)
-{
-    if (!cell.contains(QLatin1Char(',')) && !cell.contains(QLatin1Char('"')) && !cell.contains(QLatin1Char('\n')) &&
-        !cell.contains(QLatin1Char('\r')))
-        return cell;
-    QString quoted = cell;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString csvLine(const QStringList &cells)
-{
-    QStringList quoted;
-    for (const QString &cell : cells)
-        quoted.append(csvCell(cell));
-    return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
-}
 } // namespace
 
 QString formatTable(const Table &table)
@@ -59,9 +44,9 @@ QString formatTable(const Table &table)
 
 QString formatCsv(const Table &table)
 {
-    QString text = csvLine(table.headers);
+    QString text = csv::line(table.headers);
     for (const QStringList &row : table.rows)
-        text += csvLine(row);
+        text += csv::line(row);
     return text;
 }
 

@@ -385,6 +385,30 @@
         <source>%1 of %2 addresses asked</source>
         <translation>%1 of %2 addresses asked</translation>
     </message>
+    <message>
+        <source>Save inventory...</source>
+        <translation>Save inventory...</translation>
+    </message>
+    <message>
+        <source>Save inventory</source>
+        <translation>Save inventory</translation>
+    </message>
+    <message>
+        <source>JSON (*.json);;CSV (*.csv)</source>
+        <translation>JSON (*.json);;CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Inventory of %1 device(s) saved to %2.</source>
+        <translation>Inventory of %1 device(s) saved to %2.</translation>
+    </message>
+    <message>
+        <source>The inventory could not be saved to %1: %2</source>
+        <translation>The inventory could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 device(s) could not be read: their rows hold what the search gave.</source>
+        <translation>%1 device(s) could not be read: their rows hold what the search gave.</translation>
+    </message>
 </context>
 <context>
     <name>VantariClass</name>

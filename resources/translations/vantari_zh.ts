@@ -388,6 +388,30 @@
         <source>%1 of %2 addresses asked</source>
         <translation>已询问 %1 / %2 个地址</translation>
     </message>
+    <message>
+        <source>Save inventory...</source>
+        <translation>保存设备清单...</translation>
+    </message>
+    <message>
+        <source>Save inventory</source>
+        <translation>保存设备清单</translation>
+    </message>
+    <message>
+        <source>JSON (*.json);;CSV (*.csv)</source>
+        <translation>JSON (*.json);;CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Inventory of %1 device(s) saved to %2.</source>
+        <translation>%1 台设备的清单已保存到 %2。</translation>
+    </message>
+    <message>
+        <source>The inventory could not be saved to %1: %2</source>
+        <translation>无法将设备清单保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 device(s) could not be read: their rows hold what the search gave.</source>
+        <translation>%1 台设备无法读取：其行中为搜索所得的信息。</translation>
+    </message>
 </context>
 <context>
     <name>VantariClass</name>

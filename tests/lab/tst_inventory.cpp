@@ -1,12 +1,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
 
 #include "LabFleet.h"
 #include "ProcessRun.h"
+#include "TestSupport.h"
+#include "Vantari.h"
+#include "VantariResources.h"
 
 // A site's inventory through the command line, devices behind the router included, and what a later visit finds
 // changed: one device added, one removed, one moved, one upgraded, and nothing else.
@@ -20,6 +25,8 @@ private slots:
     void compareTellsExactlyWhatChanged_data();
     void compareTellsExactlyWhatChanged();
     void unreadableEarlierInventoryIsAUsageError();
+    void windowSavesTheSameInventory_data();
+    void windowSavesTheSameInventory();
 
 private:
     static ProcessRun cli(const QStringList &arguments)
@@ -153,5 +160,60 @@ void TestInventory::unreadableEarlierInventoryIsAUsageError()
     }
 }
 
-QTEST_GUILESS_MAIN(TestInventory)
+void TestInventory::windowSavesTheSameInventory_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("json") << "json";
+    QTest::newRow("csv") << "csv";
+}
+
+void TestInventory::windowSavesTheSameInventory()
+{
+    QFETCH(QString, format);
+    initVantariResources();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, files.path());
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Vantari", "vantari")
+        .setValue("search/ranges", QStringList{"198.18.21.0/24"});
+    const ProcessRun fromCli = cli(QStringList{"inventory", "--format", format} + kRange);
+    QVERIFY2(fromCli.status == 0, fromCli.err.constData());
+
+    Vantari window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *search = window.findChild<QPushButton *>("SearchBtn");
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(search->isEnabled(), 30000);
+    const QString path = files.filePath("from-window." + format);
+    testsupport::ModalAnswerer answerer;
+    answerer.answerFileDialogs(path);
+    window.saveInventory();
+    // The answerer records the box's text as it closes it.
+    QTRY_VERIFY_WITH_TIMEOUT(!answerer.boxTexts().isEmpty(), 30000);
+    QVERIFY2(answerer.boxTexts().first().startsWith("Inventory of 6 device(s) saved to"),
+             qPrintable(answerer.boxTexts().first()));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray fromWindow = saved.readAll();
+    // The same rows (the multicast answers' order may differ from one search to the next).
+    if (format == "json") {
+        auto devices = [](const QByteArray &text) {
+            QStringList rows;
+            for (const QJsonValue &device : QJsonDocument::fromJson(text).object().value("devices").toArray())
+                rows << QString::fromUtf8(QJsonDocument(device.toObject()).toJson(QJsonDocument::Compact));
+            rows.sort();
+            return rows;
+        };
+        QCOMPARE(devices(fromWindow).size(), 6);
+        QCOMPARE(devices(fromWindow), devices(fromCli.out));
+    } else {
+        QStringList windowLines = QString::fromUtf8(fromWindow).split('\n');
+        QStringList cliLines = QString::fromUtf8(fromCli.out).split('\n');
+        QCOMPARE(windowLines.takeFirst(), cliLines.takeFirst());
+        windowLines.sort();
+        cliLines.sort();
+        QCOMPARE(windowLines, cliLines);
+    }
+}
+
+QTEST_MAIN(TestInventory)
 #include "tst_inventory.moc"

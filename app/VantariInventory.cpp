@@ -1,0 +1,60 @@
+// The window's side of the site inventory: the device table's "Save inventory...", which reads every listed device
+// as `vantari-cli inventory` does and saves the same file.
+#include "Vantari.h"
+
+#include <QDebug>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QThread>
+
+#include "SiteInventory.h"
+
+void Vantari::saveInventory()
+{
+    if (inventoryThread || searchResults.isEmpty())
+        return;
+    QString path = QFileDialog::getSaveFileName(this, tr("Save inventory"), QStringLiteral("inventory.json"),
+                                                tr("JSON (*.json);;CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const bool asCsv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    const QString adapter = ui.IPSel->currentText();
+    const QStringList listed = searchResults;
+    const QStringList answers = searchUtils.privateAnswers();
+    ui.SearchBtn->setEnabled(false);
+    qDebug().noquote() << QStringLiteral("reading %1 device(s) for the inventory").arg(listed.size());
+    // The devices are read on a thread of the inventory's; the file is written here once they all answered.
+    inventoryStop = false;
+    inventoryThread = QThread::create([this, listed, answers, adapter, asCsv, path]() {
+        const QList<inventory::Entry> entries = inventory::collect(listed, answers, &inventoryStop);
+        const QByteArray data = asCsv ? inventory::toCsv(entries) : inventory::toJson(adapter, entries).toJson();
+        int unread = 0;
+        for (const inventory::Entry &entry : entries)
+            unread += entry.note.isEmpty() ? 0 : 1;
+        QMetaObject::invokeMethod(
+            this,
+            [this, data, path, unread, count = entries.size()]() {
+                inventoryThread->wait();
+                delete inventoryThread;
+                inventoryThread = nullptr;
+                ui.SearchBtn->setEnabled(true);
+                // Whole or not at all: a full disk leaves no half inventory.
+                QSaveFile file(path);
+                const bool saved = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+                QString text = saved ? tr("Inventory of %1 device(s) saved to %2.").arg(count).arg(path)
+                                     : tr("The inventory could not be saved to %1: %2").arg(path, file.errorString());
+                if (saved && unread > 0)
+                    text += QLatin1Char('\n') +
+                            tr("%1 device(s) could not be read: their rows hold what the search gave.").arg(unread);
+                qDebug().noquote() << text;
+                auto *box = new QMessageBox(saved ? QMessageBox::Information : QMessageBox::Warning, tr("information"),
+                                            text, QMessageBox::Ok, this);
+                box->setObjectName(QStringLiteral("inventoryBox"));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->open();
+            },
+            Qt::QueuedConnection);
+    });
+    inventoryThread->start();
+}
