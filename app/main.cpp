@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 
 #include "LogOutput.h"
 #include "Vantari.h"
@@ -13,8 +14,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     int exitCode = 0;
     {
-        qInfo().noquote()
-            << QStringLiteral("vantari %1 started; log kept in %2").arg(QStringLiteral(VANTARI_VERSION), logFilePath());
+        qInfo().noquote() << QStringLiteral("vantari %1 started; log kept in %2")
+                                 .arg(QStringLiteral(VANTARI_VERSION), QDir::toNativeSeparators(logFilePath()));
         Vantari window;
         // Always English at start, whatever the system locale says.
         window.languageChange(0);

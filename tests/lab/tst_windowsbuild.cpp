@@ -28,6 +28,7 @@ private slots:
     void debugLogReachesStandardError();
     void activationAndLoginFromWindows();
     void rangeSearchFromWindows();
+    void windowWritesItsLogFile();
     void windowAtLaptopScaling_data();
     void windowAtLaptopScaling();
 
@@ -368,6 +369,48 @@ void TestWindowsBuild::rangeSearchFromWindows()
     const Run reversed = windowsCli({"search", "--range", "198.18.21.50-198.18.21.10"});
     QCOMPARE(reversed.status, 2);
     QVERIFY2(reversed.err.contains("reversed"), reversed.err.constData());
+}
+
+void TestWindowsBuild::windowWritesItsLogFile()
+{
+    // vantari.exe has no console: its log is the file in the user's local application data, which it names in its
+    // first line.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("VANTARI_LOG_DIR");
+    environment.insert("QT_QPA_PLATFORM", "minimal");
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.start(wineRun(), {QStringLiteral(VANTARI_WINDOWS_BUILD "/app/vantari.exe")});
+    QVERIFY(window.waitForStarted(10000));
+    const QString users = wine.filePath("prefix/drive_c/users");
+    QString found;
+    QByteArray text;
+    QElapsedTimer clock;
+    clock.start();
+    while (found.isEmpty() && clock.elapsed() < 60000) {
+        QDirIterator files(users, {"vantari.log"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(" started; log kept in ")) {
+                found = path;
+                file.seek(0);
+                text = file.readAll();
+            }
+        }
+        QTest::qWait(250);
+    }
+    window.kill();
+    window.waitForFinished(10000);
+    QVERIFY2(!found.isEmpty(), "vantari.exe wrote no log file under the prefix's users");
+    QVERIFY2(found.endsWith("/AppData/Local/Vantari/vantari.log"), qPrintable(found));
+    QVERIFY2(
+        QRegularExpression(
+            R"(\d{4}-\d\d-\d\dT[\d:.]+ info: vantari [\d.]+ started; log kept in C:\\users\\.*\\Vantari\\vantari\.log)",
+            QRegularExpression::CaseInsensitiveOption)
+            .match(QString::fromUtf8(text))
+            .hasMatch(),
+        text.constData());
 }
 
 QTEST_GUILESS_MAIN(TestWindowsBuild)
