@@ -15,8 +15,10 @@ std::atomic<bool> debugShown{true};
 
 LogFile &logFile()
 {
-    static LogFile file(LogFile::defaultDirectory());
-    return file;
+    // Never destroyed: a line logged while the program's other statics are torn down still finds it (every line
+    // is flushed as it is written, so nothing waits for a destructor).
+    static LogFile *file = new LogFile(LogFile::defaultDirectory());
+    return *file;
 }
 
 const char *levelOf(QtMsgType type)
