@@ -5,10 +5,10 @@
 #include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QThread>
 
 #include "SiteInventory.h"
+#include "WholeFile.h"
 
 void Vantari::saveInventory()
 {
@@ -40,10 +40,10 @@ void Vantari::saveInventory()
                 inventoryThread = nullptr;
                 ui.SearchBtn->setEnabled(true);
                 // Whole or not at all: a full disk leaves no half inventory.
-                QSaveFile file(path);
-                const bool saved = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+                QString why;
+                const bool saved = wholefile::write(path, data, wholefile::Mode::Binary, &why);
                 QString text = saved ? tr("Inventory of %1 device(s) saved to %2.").arg(count).arg(path)
-                                     : tr("The inventory could not be saved to %1: %2").arg(path, file.errorString());
+                                     : tr("The inventory could not be saved to %1: %2").arg(path, why);
                 if (saved && unread > 0)
                     text += QLatin1Char('\n') +
                             tr("%1 device(s) could not be read: their rows hold what the search gave.").arg(unread);

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTextCodec>
 
-#include "ReplaceFile.h"
+#include "WholeFile.h"
 
 namespace parameterfile {
 
@@ -66,38 +66,12 @@ QString describe(Result result)
 
 bool save(const QString &path, const QByteArray &content, QString *error)
 {
-    // Written beside the target and moved over it once complete (QSaveFile reports success on a full disk).
-    const QString partial = partialName(path);
-    QFile file(partial);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) &&
-                   file.write(content) == content.size() && file.flush();
-    file.close();
-    QString why = file.errorString();
-    written = written && file.error() == QFileDevice::NoError;
-    if (written && !replaceWith(partial, path)) {
-        written = false;
-        why = QStringLiteral("cannot replace the file");
-    }
-    if (!written) {
-        QFile::remove(partial);
-        qDebug() << "parameter export: writing" << path << "failed:" << why;
-        if (error)
-            *error = why;
-    }
-    return written;
-}
-
-QString partialName(const QString &path)
-{
-    return path + QStringLiteral(".part");
-}
-
-bool replaceWith(const QString &partial, const QString &path)
-{
     QString why;
-    if (replaceFile(partial, path, &why))
+    if (wholefile::write(path, content, wholefile::Mode::Text, &why))
         return true;
-    qDebug().noquote() << "cannot move" << partial << "over" << path << ":" << why;
+    qDebug() << "parameter export: writing" << path << "failed:" << why;
+    if (error)
+        *error = why;
     return false;
 }
 

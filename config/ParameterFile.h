@@ -35,9 +35,4 @@ QString describe(Result result);
 // *error) when it could not be written.
 bool save(const QString &path, const QByteArray &content, QString *error = nullptr);
 
-// A file is written under partialName(path) and only once complete moved to path, so a cut write never leaves a
-// file that looks whole. replaceWith moves it over whatever path held.
-QString partialName(const QString &path);
-bool replaceWith(const QString &partial, const QString &path);
-
 } // namespace parameterfile

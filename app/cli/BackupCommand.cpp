@@ -9,7 +9,7 @@
 #include "Commands.h"
 #include "Interrupt.h"
 #include "LoginWords.h"
-#include "ParameterFile.h"
+#include "WholeFile.h"
 
 namespace cli {
 
@@ -56,7 +56,7 @@ int backupCommand(const QStringList &arguments, Io &io)
     if (status >= 0 || !parser.address(0, io, &address, &status))
         return status;
     const QString path = parser.positional().at(1);
-    const QString partial = parameterfile::partialName(path);
+    const QString partial = wholefile::partialName(path);
     // Where the image cannot be written is found out before the download, not after it.
     if (QFileInfo(path).isDir())
         return parser.usageError(io, tr("%1 is a folder: name the file to write").arg(path));
@@ -95,7 +95,7 @@ int backupCommand(const QStringList &arguments, Io &io)
         io.err << '\n';
 
     const BackupFireware::Outcome outcome = backup.outcome();
-    if (outcome == BackupFireware::Complete && parameterfile::replaceWith(partial, path)) {
+    if (outcome == BackupFireware::Complete && wholefile::moveOver(partial, path)) {
         io.out << tr("Backup complete: %1 bytes from %2 in %3").arg(backup.bytesWritten()).arg(address, path)
                << Qt::endl;
         return Succeeded;
