@@ -59,9 +59,9 @@ bool RangeDialog::check()
         m_status->setText(why);
     } else {
         m_status->setStyleSheet(QString());
-        m_status->setText(parsed.isEmpty() ? tr("No range: the search stays on the local network.")
-                                           : tr("%n address(es) will be asked.", nullptr,
-                                                int(addressrange::addresses(parsed).size())));
+        m_status->setText(parsed.isEmpty()
+                              ? tr("No range: the search stays on the local network.")
+                              : tr("%n address(es) will be asked.", nullptr, int(addressrange::distinctCount(parsed))));
     }
     m_ok->setEnabled(usable);
     return usable;

@@ -26,21 +26,29 @@ QString macKey(const QString &mac)
     return bareMac(mac).toLower();
 }
 
-Entry fromSearch(const QString &record, const QStringList &privateAnswers)
+// The private answer of each address, when exactly one device gave it (empty when several did).
+QHash<QString, QString> soleAnswers(const QStringList &privateAnswers)
+{
+    QHash<QString, QString> byAddress;
+    QSet<QString> shared;
+    for (const QString &answer : privateAnswers) {
+        const QString ip = valueAfterKey(answer, QStringLiteral("IP="));
+        if (byAddress.contains(ip))
+            shared.insert(ip);
+        byAddress.insert(ip, answer);
+    }
+    for (const QString &ip : qAsConst(shared))
+        byAddress.insert(ip, QString());
+    return byAddress;
+}
+
+Entry fromSearch(const QString &record, const QHash<QString, QString> &soleAnswer)
 {
     Entry entry;
     entry.ip = valueAfterKey(record, QStringLiteral("IP="));
     entry.model = valueAfterKey(record, QStringLiteral("Platform-Message="));
-    // The private answer from that address, when exactly one device gave it.
-    QString answer;
-    int answers = 0;
-    for (const QString &candidate : privateAnswers) {
-        if (valueAfterKey(candidate, QStringLiteral("IP=")) == entry.ip) {
-            answer = candidate;
-            ++answers;
-        }
-    }
-    if (answers == 1) {
+    const QString answer = soleAnswer.value(entry.ip);
+    if (!answer.isEmpty()) {
         entry.mac = valueAfterKey(answer, QStringLiteral("MAC=")).trimmed();
         entry.name = valueAfterKey(answer, QStringLiteral("Device-Name=")).trimmed();
         entry.firmware = valueAfterKey(answer, QStringLiteral("SYS_VER=")).trimmed();
@@ -115,8 +123,9 @@ QStringList csvFields(const QString &line)
 QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswers, const std::atomic<bool> *stop)
 {
     QList<Entry> entries;
+    const QHash<QString, QString> soleAnswer = soleAnswers(privateAnswers);
     for (const QString &record : listed)
-        entries.append(fromSearch(record, privateAnswers));
+        entries.append(fromSearch(record, soleAnswer));
     // Each reader fills entries of its own in a vector that does not change size meanwhile.
     std::vector<Entry> work(entries.begin(), entries.end());
     std::mutex lock;

@@ -22,6 +22,11 @@ bool holdsReserved(quint32 first, quint32 last)
     return first <= 0x00ffffffu || (first <= 0x7fffffffu && last >= 0x7f000000u) || last >= 0xe0000000u;
 }
 
+QString notARange(const QString &text)
+{
+    return tr("%1: not a range (write 198.18.21.0/24 or 198.18.21.10-198.18.21.50)").arg(text);
+}
+
 bool parseNumber(const QString &text, int max, int *value)
 {
     if (text.isEmpty() || text.size() > 3 || (text.size() > 1 && text.at(0) == QLatin1Char('0')))
@@ -75,7 +80,7 @@ bool parse(const QString &text, Range *range, QString *why)
         quint32 address = 0;
         int prefix = 0;
         if (!parseAddress(trimmed.left(slash), &address) || !parseNumber(trimmed.mid(slash + 1), 99, &prefix)) {
-            *why = tr("%1: not a range (write 198.18.21.0/24 or 198.18.21.10-198.18.21.50)").arg(trimmed);
+            *why = notARange(trimmed);
             return false;
         }
         if (prefix < kMinPrefix) {
@@ -99,7 +104,7 @@ bool parse(const QString &text, Range *range, QString *why)
     } else if (dash >= 0 && slash < 0) {
         if (!parseAddress(trimmed.left(dash).trimmed(), &parsed.first) ||
             !parseAddress(trimmed.mid(dash + 1).trimmed(), &parsed.last)) {
-            *why = tr("%1: not a range (write 198.18.21.0/24 or 198.18.21.10-198.18.21.50)").arg(trimmed);
+            *why = notARange(trimmed);
             return false;
         }
         if (parsed.first > parsed.last) {
@@ -111,7 +116,7 @@ bool parse(const QString &text, Range *range, QString *why)
             return false;
         }
     } else {
-        *why = tr("%1: not a range (write 198.18.21.0/24 or 198.18.21.10-198.18.21.50)").arg(trimmed);
+        *why = notARange(trimmed);
         return false;
     }
     if (holdsReserved(parsed.first, parsed.last)) {
@@ -131,8 +136,19 @@ bool parseAll(const QStringList &texts, QList<Range> *ranges, QString *why)
             return false;
         parsed.append(range);
     }
-    // Distinct addresses: overlapping ranges count once, as they are asked once.
-    QList<Range> sorted = parsed;
+    // Overlapping ranges count once, as they are asked once.
+    const qint64 total = distinctCount(parsed);
+    if (total > kMaxAddresses) {
+        *why = tr("%1 addresses in all: at most %2 may be searched at once").arg(total).arg(kMaxAddresses);
+        return false;
+    }
+    *ranges = parsed;
+    return true;
+}
+
+qint64 distinctCount(const QList<Range> &ranges)
+{
+    QList<Range> sorted = ranges;
     std::sort(sorted.begin(), sorted.end(), [](const Range &a, const Range &b) { return a.first < b.first; });
     qint64 total = 0;
     qint64 coveredTo = -1; // last address counted so far
@@ -142,12 +158,7 @@ bool parseAll(const QStringList &texts, QList<Range> *ranges, QString *why)
             total += qint64(range.last) - from + 1;
         coveredTo = qMax<qint64>(coveredTo, range.last);
     }
-    if (total > kMaxAddresses) {
-        *why = tr("%1 addresses in all: at most %2 may be searched at once").arg(total).arg(kMaxAddresses);
-        return false;
-    }
-    *ranges = parsed;
-    return true;
+    return total;
 }
 
 QVector<quint32> addresses(const QList<Range> &ranges)

@@ -31,6 +31,8 @@ QString dotted(quint32 address);
 bool parse(const QString &text, Range *range, QString *why);
 // Every range, checked as parse does, and no more than kMaxAddresses distinct addresses in all; false with why.
 bool parseAll(const QStringList &texts, QList<Range> *ranges, QString *why);
+// How many distinct addresses the ranges hold (an address named twice counts once).
+qint64 distinctCount(const QList<Range> &ranges);
 // The distinct addresses of the ranges, range by range in ascending order (an address named twice is asked once).
 QVector<quint32> addresses(const QList<Range> &ranges);
 

@@ -82,11 +82,9 @@ bool alreadyListed(const QStringList &results, const QString &host)
 
 OnvifTool::OnvifTool(const QString &localAddress)
     : m_localAddress(localAddress), m_queries([localAddress](ProtocolControl &control, const QString &host) {
-          // The query leaves from the adapter the probe went out of, like every connection to a found device.
-          control.SetLocalAddress(localAddress.toLatin1().constData());
-          // A probe answer may name a host that does not exist: the search does not wait long for it.
-          control.SetConnectTimeout(kQueryConnectMs);
-          return queryDevice(control, host);
+          // The query leaves from the adapter the probe went out of, like every connection to a found device; a
+          // probe answer may name a host that does not exist, so the search does not wait long for it.
+          return queryFrom(control, localAddress, kQueryConnectMs, host);
       })
 {
     m_socket.setBindMode(0);
@@ -129,6 +127,13 @@ bool OnvifTool::runSearch()
         }
     }
     return !m_results.isEmpty();
+}
+
+QString OnvifTool::queryFrom(ProtocolControl &control, const QString &localAddress, int connectMs, const QString &ip)
+{
+    control.SetLocalAddress(localAddress.toLatin1().constData());
+    control.SetConnectTimeout(connectMs);
+    return queryDevice(control, ip);
 }
 
 QString OnvifTool::queryDevice(ProtocolControl &control, const QString &ip)

@@ -37,6 +37,9 @@ public:
     // The device's record text, or empty when it cannot be reached or does not answer: its information block
     // (0x49, which needs no login) over a connection of the caller's.
     static QString queryDevice(ProtocolControl &control, const QString &ip);
+    // queryDevice over a connection that leaves from localAddress (the adapter the search uses) and waits at most
+    // connectMs for a host that may not exist.
+    static QString queryFrom(ProtocolControl &control, const QString &localAddress, int connectMs, const QString &ip);
     void setStop(const SearchStop *stop) { m_stop = stop; }
     UdpCast &socket() { return m_socket; }
 

@@ -189,9 +189,7 @@ QVector<QPair<quint32, QString>> RangeSearch::round(const QVector<quint32> &host
             quint32 address = 0;
             if (socket != platform::kInvalidSocket && addressrange::parseAddress(host, &address))
                 platform::sendTo(socket, onvif::probeForDevices(), qToBigEndian(address), kProbePort);
-            control.SetLocalAddress(localAddress.toLatin1().constData());
-            control.SetConnectTimeout(connectMs);
-            return OnvifTool::queryDevice(control, host);
+            return OnvifTool::queryFrom(control, localAddress, connectMs, host);
         },
         qMax(1, m_bounds.inFlight));
     const int total = m_counts.addresses + (progressBase > 0 ? hosts.size() : 0);

@@ -52,8 +52,6 @@ public:
     // Why Probes could not be sent (empty when they were).
     QString problem() const { return m_problem; }
 
-    static Bounds defaultBounds() { return Bounds(); }
-
 private:
     using Clock = std::chrono::steady_clock;
     class Pacer;

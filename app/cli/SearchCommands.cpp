@@ -144,7 +144,7 @@ SearchOutcome runSearch(const QString &adapter, const QList<addressrange::Range>
     // The searchers block while they listen, so they live on a thread of their own.
     SearchUtils search;
     search.setRanges(ranges);
-    const int rangeAddresses = addressrange::addresses(ranges).size();
+    const int rangeAddresses = int(addressrange::distinctCount(ranges));
     if (rangeAddresses > 0)
         io.err << QCoreApplication::translate("cli", "Asking %n address(es) of the ranges ...", nullptr, rangeAddresses)
                << Qt::endl;
