@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "LogOutput.h"
+
 namespace {
 enum Column
 {
@@ -30,6 +32,7 @@ AssignDialog::AssignDialog(const QString &adapter, const QString &shared, const 
     setObjectName(QStringLiteral("AssignDialog"));
     setWindowTitle(tr("Assign addresses"));
     m_assignment.setStop(&m_stop);
+    m_assignment.setReportFolder(logFolder());
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(this);
     intro->setWordWrap(true);
@@ -204,8 +207,10 @@ void AssignDialog::showRow(const AddressAssignment::Row &row)
         const QStringList cells{row.mac, row.newIp, row.mask, row.gateway, resultText(row.result)};
         for (int column = 0; column < ColumnCount; ++column) {
             auto *item = new QTableWidgetItem(cells.at(column));
-            if (column == ResultColumn && !row.result.isEmpty() && row.result != QLatin1String("took the address"))
-                item->setBackground(row.done ? QColor(75, 174, 79) : QColor(243, 66, 53));
+            const int colour = AddressAssignment::verdictOf(row).colour();
+            if (column == ResultColumn && !row.result.isEmpty() && row.result != QLatin1String("took the address") &&
+                colour >= 0)
+                item->setBackground(QColor(QRgb(colour)));
             m_table->setItem(i, column, item);
         }
     }

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "BackupFireware.h"
+#include "BatchRunner.h"
 #include "DeviceDelegate.h"
 #include "DeviceModel.h"
 
@@ -53,6 +54,10 @@ Vantari::Vantari(QWidget *parent) : QMainWindow(parent)
 
 Vantari::~Vantari()
 {
+    // A batch still running is stopped (uploads under way are cut: those devices keep their old image) and waited
+    // for, before anything it reports to is gone.
+    delete batchRunner;
+    batchRunner = nullptr;
     // The coordinator is a member: its thread must be done with it before it is destroyed. A running search
     // ends at its next check instead of running its listening windows out.
     searchUtils.requestStop();

@@ -9,12 +9,12 @@
 #include "DeviceActivation.h"
 #include "SearchUtils.h"
 #include "ui_Vantari.h"
+#include "UpgradeThread.h"
 
 class BackupFireware;
+class BatchRunner;
 class DeviceDelegate;
 class DeviceModel;
-class ImportParams;
-class UpgradeThread;
 class QMovie;
 class QThread;
 class QTranslator;
@@ -30,6 +30,9 @@ public:
 
     // The address the logo button opens.
     static const char *const kWebSite;
+
+    // How long upgraded devices may take to go down and come back; applies to the upgrades started afterwards.
+    void setRebootBounds(UpgradeThread::RebootBounds bounds) { rebootBounds = bounds; }
 
 signals:
     void search(QString address, int protocol);
@@ -92,7 +95,10 @@ private:
     void showRangeSummary();
     void retranslateRanges();
     QMap<int, QString> collectSelectedDevices() const;
-    void startUpgrade(int row, QString firmwarePath);
+    // Runs the batch over the checked rows with the worker make gives for each (see BatchRunner), or refuses it
+    // with reason (every row fails, nothing is sent).
+    void runBatch(int batch, const QString &subject, const std::function<DeviceWorker *(const QString &)> &make,
+                  const QString &refusal = QString());
     // Starts the batch: disables the form, collects the checked rows and resets the counters. False (with the
     // window back to idle) when no row is checked.
     bool beginBatch(bool logEmpty);
@@ -102,9 +108,6 @@ private:
     void showQueuedBoxes();
     // Why an import file was refused (a parameterfile::Result), in the operator's language.
     static QString importRefusal(int result);
-    // Wires a worker's report to FinishUpload and lets it delete itself when done, then starts it.
-    template <typename Worker>
-    void startWorker(Worker *worker);
 
     QTranslator *translator = nullptr;
     // Qt's own translation (its dialogs and buttons), installed with the Chinese one.
@@ -115,8 +118,9 @@ private:
     QMap<int, QString> selectedDevices;
     // Each button's width as the form lays it out, before any text widened it.
     QHash<QWidget *, int> designedWidths;
-    UpgradeThread *upgradeWorker = nullptr;
-    ImportParams *importWorker = nullptr;
+    // The batch running, or the last one (kept until the next begins, with its report).
+    BatchRunner *batchRunner = nullptr;
+    UpgradeThread::RebootBounds rebootBounds;
     BackupFireware *backupWorker = nullptr;
     SearchUtils searchUtils;
     QStringList searchResults;

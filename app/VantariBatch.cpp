@@ -7,11 +7,13 @@
 #include <QMessageBox>
 
 #include "BackupFireware.h"
+#include "BatchRunner.h"
 #include "DeviceInfo.h"
 #include "DeviceModel.h"
 #include "ImportParams.h"
+#include "LogOutput.h"
 #include "ParameterFile.h"
-#include "UpgradeThread.h"
+#include "Verdict.h"
 
 void showError(const QString &text)
 {
@@ -61,12 +63,31 @@ void Vantari::endBatch()
     ui.upgrateAlert->hide();
 }
 
-template <typename Worker>
-void Vantari::startWorker(Worker *worker)
+void Vantari::runBatch(int batch, const QString &subject, const std::function<DeviceWorker *(const QString &)> &make,
+                       const QString &refusal)
 {
-    connect(worker, &Worker::updateFinishByIndex, this, &Vantari::FinishUpload);
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start(QThread::InheritPriority);
+    delete batchRunner;
+    batchRunner = new BatchRunner(Verdict::Batch(batch), subject, this);
+    batchRunner->setReportFolder(logFolder());
+    // Queued (the workers run on their own threads); the model repaints only the row that moved. The workers'
+    // stages are the model's.
+    static_assert(int(UpgradeThread::Sending) == int(DeviceModel::Sending) &&
+                      int(UpgradeThread::Rebooting) == int(DeviceModel::Rebooting) &&
+                      int(UpgradeThread::Checking) == int(DeviceModel::Checking),
+                  "upgrade stages and table stages must agree");
+    connect(batchRunner, &BatchRunner::progress, this,
+            [this](int row, int stage, int percent) { deviceModel->setProgress(row, stage, percent); });
+    connect(batchRunner, &BatchRunner::deviceFinished, this, &Vantari::FinishUpload);
+    QVector<BatchRunner::Device> devices;
+    for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
+        if (Verdict::Batch(batch) == Verdict::Batch::Upgrade)
+            qDebug() << "upgrade row" << it.key();
+        devices.append({it.key(), deviceModel->data(deviceModel->index(it.key(), 1)).toString()});
+    }
+    if (refusal.isEmpty())
+        batchRunner->start(devices, make);
+    else
+        batchRunner->refuse(devices, refusal);
 }
 
 void Vantari::on_updateButton_clicked()
@@ -81,25 +102,10 @@ void Vantari::on_update_action_clicked()
     if (!beginBatch(true))
         return;
     const QString path = ui.update_file_name->text();
-    for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
-        qDebug() << "upgrade row" << it.key();
-        startUpgrade(it.key(), path);
-    }
-}
-
-void Vantari::startUpgrade(int row, QString firmwarePath)
-{
-    upgradeWorker = new UpgradeThread(deviceModel->data(deviceModel->index(row, 1)).toString(), firmwarePath);
-    upgradeWorker->setIndex(row);
-    // Queued (the worker runs on its own thread); the model repaints only the row that moved. The worker's stages
-    // are the model's.
-    static_assert(int(UpgradeThread::Sending) == int(DeviceModel::Sending) &&
-                      int(UpgradeThread::Rebooting) == int(DeviceModel::Rebooting) &&
-                      int(UpgradeThread::Checking) == int(DeviceModel::Checking),
-                  "upgrade stages and table stages must agree");
-    connect(upgradeWorker, &UpgradeThread::upgradeProgress, this,
-            [this](int index, int stage, int percent) { deviceModel->setProgress(index, stage, percent); });
-    startWorker(upgradeWorker);
+    const UpgradeThread::RebootBounds bounds = rebootBounds;
+    runBatch(int(Verdict::Batch::Upgrade), path, [path, bounds](const QString &address) -> DeviceWorker * {
+        return new UpgradeThread(address, path, bounds);
+    });
 }
 
 void Vantari::on_importButton_clicked()
@@ -122,16 +128,12 @@ void Vantari::on_importButton_clicked()
         // device fails, nothing goes out.
         qDebug().noquote() << "import of" << path << "refused:" << parameterfile::describe(read);
         showError(importRefusal(int(read)));
-        const QList<int> rows = selectedDevices.keys();
-        for (int row : rows)
-            FinishUpload(row, -1);
+        runBatch(int(Verdict::Batch::Import), path, nullptr,
+                 QStringLiteral("file refused, nothing sent: %1").arg(parameterfile::describe(read)));
         return;
     }
-    for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
-        importWorker = new ImportParams(deviceModel->data(deviceModel->index(it.key(), 1)).toString(), parameters);
-        importWorker->setIndex(it.key());
-        startWorker(importWorker);
-    }
+    runBatch(int(Verdict::Batch::Import), path,
+             [parameters](const QString &address) -> DeviceWorker * { return new ImportParams(address, parameters); });
 }
 
 QString Vantari::importRefusal(int result)
@@ -156,24 +158,25 @@ QString Vantari::importRefusal(int result)
 
 void Vantari::FinishUpload(int index, int state)
 {
-    switch (state) {
-    case 1:
-        deviceModel->setState(index, 1);
+    const Verdict verdict = Verdict::fromWorker(state);
+    if (verdict.rowState() >= 0)
+        deviceModel->setState(index, verdict.rowState());
+    switch (verdict.kind()) {
+    case Verdict::Succeeded:
         ++successCount;
         queueBox(QMessageBox::Information, tr("information"), tr("Update success "));
         break;
-    case 2:
+    case Verdict::Unconfirmed:
         // Not a success: the device took the image but was not seen back with it. Amber, counted apart.
-        deviceModel->setState(index, DeviceModel::CheckByHand);
         ++checkCount;
         queueBox(QMessageBox::Information, tr("information"), tr("Update success but reboot failed "));
         break;
-    case -1:
-        deviceModel->setState(index, 0);
+    case Verdict::Failed:
         ++failCount;
         queueBox(QMessageBox::Critical, tr("error"), tr("Update failed !!!"));
         break;
-    default:
+    case Verdict::Stopped:
+    case Verdict::NotStarted:
         break;
     }
     --pendingCount;

@@ -1,6 +1,8 @@
 #include "AddressAssignment.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
@@ -10,6 +12,7 @@
 #include <future>
 
 #include "AddressInUse.h"
+#include "BatchReport.h"
 #include "ControlPasswords.h"
 #include "DeviceActivation.h"
 #include "DeviceAssignment.h"
@@ -229,8 +232,48 @@ bool AddressAssignment::plan(const QString &start, const QString &mask, const QS
     return true;
 }
 
+Verdict AddressAssignment::verdictOf(const Row &row)
+{
+    if (row.done)
+        return Verdict::Succeeded;
+    if (row.result.startsWith(QLatin1String("took the address")))
+        return Verdict::Unconfirmed;
+    return Verdict::Failed;
+}
+
+void AddressAssignment::saveReport(const QDateTime &started)
+{
+    if (m_reportFolder.isEmpty())
+        return;
+    batchreport::Report report;
+    report.batch = Verdict::Batch::Assignment;
+    report.started = started;
+    report.ended = QDateTime::currentDateTime();
+    report.interrupted = stopRequested(m_stop);
+    for (const Row &row : qAsConst(m_rows)) {
+        batchreport::Row line;
+        line.address = row.oldIp;
+        line.mac = row.mac;
+        line.before = row.oldIp;
+        line.after = row.newIp;
+        line.verdict = verdictOf(row);
+        line.reason = row.result;
+        line.started = report.started;
+        line.ended = report.ended;
+        report.rows.append(line);
+    }
+    QString error;
+    if (batchreport::save(report, m_reportFolder, &m_reportPath, &error))
+        qInfo().noquote()
+            << QStringLiteral("batch report: %1.csv and %1.json").arg(QDir::toNativeSeparators(m_reportPath));
+    else
+        qWarning().noquote() << QStringLiteral("batch report not saved: %1").arg(error);
+}
+
 bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
 {
+    const QDateTime started = QDateTime::currentDateTime();
+    m_reportPath.clear();
     UdpCast socket;
     socket.setBindMode(1);
     socket.rebind(m_adapter);
@@ -335,5 +378,6 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
         qDebug().noquote() << QStringLiteral("assignment of %1 verified: %2").arg(row.mac, row.result);
         all = all && row.done;
     }
+    saveReport(started);
     return all;
 }

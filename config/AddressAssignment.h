@@ -7,6 +7,9 @@
 #include <functional>
 
 #include "SearchStop.h"
+#include "Verdict.h"
+
+class QDateTime;
 
 // Gives devices that share one address an address each, by MAC: finds them with a private search, plans the
 // addresses (counted up from a start address, in the adapter's subnet unless told otherwise, skipping every address
@@ -29,6 +32,8 @@ public:
 
     explicit AddressAssignment(const QString &adapter);
     void setStop(const SearchStop *stop) { m_stop = stop; }
+    // Where assign() saves its batch report (the log's folder); empty: none.
+    void setReportFolder(const QString &folder) { m_reportFolder = folder; }
 
     // The devices to work on: every device answering from shared (when not empty), else those with the MACs given.
     // False with the reason when there is none, a MAC no device has, or a device that cannot be assigned by MAC.
@@ -47,14 +52,22 @@ public:
 
     // Sends every device its address (the control password from ControlPasswords, by MAC), then searches until
     // every one is found at its new address or kVerifyMs pass. onRow hears each row as its device answers, and again
-    // once verified. True when every device was verified.
+    // once verified. True when every device was verified. The batch report is saved at the end (reportPath()).
     bool assign(const std::function<void(const Row &)> &onRow = nullptr);
+    // How a row ended, as every batch's verdicts are told.
+    static Verdict verdictOf(const Row &row);
+    // The report's path without its extension once saved; empty before, or when it could not be.
+    const QString &reportPath() const { return m_reportPath; }
 
     static constexpr int kAnswerWaitMs = 2000;
     static constexpr int kVerifyMs = 10000;
 
 private:
+    void saveReport(const QDateTime &started);
+
     QString m_adapter;
+    QString m_reportFolder;
+    QString m_reportPath;
     const SearchStop *m_stop = nullptr;
     QStringList m_answers; // every private answer of the last search
     QStringList m_targets; // the answers of the devices to work on

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "DeviceIdentity.h"
 #include "DeviceLock.h"
 #include "LoginWords.h"
 #include "ProtocolControl.h"
@@ -21,26 +22,40 @@ void ImportParams::run()
     ProtocolControl control;
     int state = -1;
     int login = 0;
+    QString detail;
+    DeviceIdentity identity;
+    const auto connectAndLogIn = [&]() {
+        if (control.ConnectRemoteServer(m_ip.toLatin1().constData(), 6087) != 0) {
+            detail = QStringLiteral("no answer on the control port");
+            return false;
+        }
+        if ((login = control.LoginDevice()) != 0) {
+            detail = login::describeFailure(login);
+            return false;
+        }
+        return true;
+    };
     DeviceLock lock(m_ip, QStringLiteral("importing parameters"));
-    if (!lock.tryLock()) {
-        m_detail = QStringLiteral("busy: %1").arg(lock.holder());
-    } else if (control.ConnectRemoteServer(m_ip.toLatin1().constData(), 6087) != 0) {
-        m_detail = QStringLiteral("no answer on the control port");
-    } else if ((login = control.LoginDevice()) != 0) {
-        m_detail = login::describeFailure(login);
-    } else {
+    const bool locked = lock.tryLock();
+    if (!locked)
+        detail = QStringLiteral("busy: %1").arg(lock.holder());
+    // An identity whose answer was lost took the connection with it: once more, as from the start.
+    if (locked && connectAndLogIn() && (readIdentity(control, &identity) || connectAndLogIn())) {
         login::warnIfUniversal(m_ip, control.LastLoginState());
         const QByteArray text = m_parameters.toLocal8Bit();
         qDebug().noquote() << "parameters:" << m_parameters << "as sent:" << QString::fromLocal8Bit(text);
         const int result =
             control.SendAndRecvProtocolPacket(kWriteParameters, text.constData(), text.size(), nullptr, 0);
         state = result > 0 && control.replyStatus == 1 ? 1 : -1;
-        m_detail = state == 1   ? QStringLiteral("imported")
-                   : result > 0 ? QStringLiteral("refused by the device")
-                                : QStringLiteral("no answer to the parameters");
+        detail = state == 1   ? QStringLiteral("imported")
+                 : result > 0 ? QStringLiteral("refused by the device")
+                              : QStringLiteral("no answer to the parameters");
     }
+    setIdentity(identity);
+    setBefore(identity.firmware);
+    setDetail(detail);
     if (state != 1)
-        qDebug().noquote() << QStringLiteral("index:%1  %2: %3").arg(m_index).arg(m_ip, m_detail);
+        qDebug().noquote() << QStringLiteral("index:%1  %2: %3").arg(m_index).arg(m_ip, detail);
     emit updateFinishByIndex(m_index, state);
     qDebug().noquote() << QStringLiteral("index:%1  update state:%2").arg(m_index).arg(state);
     control.CleanConnect();

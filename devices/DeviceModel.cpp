@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Verdict.h"
+
 namespace {
 constexpr int kColumnCount = 4;
 constexpr int kCheckColumn = 0;
@@ -48,9 +50,10 @@ int DeviceModel::columnCount(const QModelIndex &) const
     return kColumnCount;
 }
 
-const QColor DeviceModel::kSucceededColour(75, 174, 79);
-const QColor DeviceModel::kFailedColour(243, 66, 53);
-const QColor DeviceModel::kCheckColour(230, 150, 0);
+// A row's colour is its verdict's, the one the reports and the command line mean by the same word.
+const QColor DeviceModel::kSucceededColour(QRgb(::Verdict(::Verdict::Succeeded).colour()));
+const QColor DeviceModel::kFailedColour(QRgb(::Verdict(::Verdict::Failed).colour()));
+const QColor DeviceModel::kCheckColour(QRgb(::Verdict(::Verdict::Unconfirmed).colour()));
 
 QVariant DeviceModel::data(const QModelIndex &index, int role) const
 {

@@ -12,7 +12,6 @@ constexpr quint16 kControlPort = 6087;
 constexpr int kFlagOffset = 15;
 constexpr int kLoginRequired = 2;
 constexpr int kNotActivated = 5;
-std::atomic<qint64> imageBound{BackupFireware::kMaxImageBytes};
 
 const char *reason(BackupFireware::Outcome outcome)
 {
@@ -43,11 +42,6 @@ BackupFireware::BackupFireware(QString address, QString destinationPath)
 {}
 
 BackupFireware::~BackupFireware() = default;
-
-void BackupFireware::setMaxImageBytes(qint64 bytes)
-{
-    imageBound = bytes;
-}
 
 void BackupFireware::stop()
 {
@@ -117,7 +111,7 @@ BackupFireware::Outcome BackupFireware::receiveFile(QString address, QString des
             file.close();
             return finish(Complete, "file end");
         }
-        if (m_written > imageBound) {
+        if (m_written > m_maxImageBytes) {
             file.close();
             return finish(TooLarge, "recve file error");
         }

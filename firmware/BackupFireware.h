@@ -37,9 +37,9 @@ public:
     int loginResult() const { return m_loginResult.load(); }
 
     // No firmware image comes near 1 GiB (they are tens of MB); a device that keeps sending past it without a
-    // last block is broken, and the disk is not filled for it. Settable for tests.
+    // last block is broken, and the disk is not filled for it. A smaller bound may be given before start().
     static constexpr qint64 kMaxImageBytes = qint64(1) << 30;
-    static void setMaxImageBytes(qint64 bytes);
+    void setMaxImageBytes(qint64 bytes) { m_maxImageBytes = bytes; }
 
 signals:
     // From the worker thread after each block: bytes written so far.
@@ -60,4 +60,5 @@ private:
     std::atomic<Outcome> m_outcome{Running};
     std::atomic<int> m_loginResult{0};
     std::atomic<qint64> m_written{0};
+    qint64 m_maxImageBytes = kMaxImageBytes;
 };

@@ -4,8 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <mutex>
-
 #include "DeviceLock.h"
 #include "DevicePing.h"
 #include "FirmwareVersion.h"
@@ -46,46 +44,22 @@ QString describeUploadFailure(int result)
     }
 }
 
-std::mutex boundsLock;
-UpgradeThread::RebootBounds currentBounds;
 } // namespace
 
-void UpgradeThread::setRebootBounds(RebootBounds bounds)
-{
-    std::lock_guard<std::mutex> lock(boundsLock);
-    currentBounds = bounds;
-}
-
-UpgradeThread::RebootBounds UpgradeThread::rebootBounds()
-{
-    std::lock_guard<std::mutex> lock(boundsLock);
-    return currentBounds;
-}
+UpgradeThread::UpgradeThread(QString deviceAddress, QString firmwarePath, RebootBounds bounds)
+    : m_address(std::move(deviceAddress)), m_firmwarePath(std::move(firmwarePath)),
+      m_localAddress(QString::fromStdString(ravelnet::tcp::sourceAddress())), m_bounds(bounds)
+{}
 
 UpgradeThread::UpgradeThread(QString deviceAddress, QString firmwarePath)
-    : m_address(std::move(deviceAddress)), m_firmwarePath(std::move(firmwarePath)),
-      m_localAddress(QString::fromStdString(ravelnet::tcp::sourceAddress())), m_bounds(rebootBounds())
+    : UpgradeThread(std::move(deviceAddress), std::move(firmwarePath), RebootBounds())
 {}
 
 UpgradeThread::~UpgradeThread() = default;
 
-void UpgradeThread::stop()
-{
-    // Only the flag, which lives as long as this object: every connection of the worker looks at it, and none is
-    // touched from here, whatever run() is doing with it (or has just destroyed).
-    m_stopped = true;
-}
-
-QString UpgradeThread::summary() const
-{
-    std::lock_guard<std::mutex> lock(m_summaryLock);
-    return m_summary;
-}
-
 int UpgradeThread::conclude(int state, const QString &summary)
 {
-    std::lock_guard<std::mutex> lock(m_summaryLock);
-    m_summary = summary;
+    setDetail(summary);
     return state;
 }
 
@@ -117,7 +91,8 @@ void UpgradeThread::run()
         log(QStringLiteral("index:%1  enter update"));
         state = upgrade(control);
     }
-    emit versionsRead(m_index, m_versionBefore, m_versionAfter);
+    setBefore(m_versionBefore);
+    setAfter(m_versionAfter);
     emit updateFinishByIndex(m_index, state);
     qDebug().noquote() << QStringLiteral("index:%1  update state:%2").arg(m_index).arg(state);
     control.CleanConnect();
@@ -152,10 +127,22 @@ int UpgradeThread::upgrade(ProtocolControl &control)
         return failed(login::describeFailure(login));
     login::warnIfUniversal(m_address, control.LastLoginState());
 
-    // What the device runs now, so its return can be told from a device that never rebooted.
-    // The login asked the device for its information block a moment ago: no second exchange for the same answer
-    // (on a lossy link every exchange is one more chance to lose one).
-    m_versionBefore = firmwareVersionAtLogin(control);
+    // What the device runs now, so its return can be told from a device that never rebooted, and what it is for
+    // the report. The login asked the device for its information block a moment ago: no second exchange for the
+    // same answer (on a lossy link every exchange is one more chance to lose one).
+    DeviceIdentity identity;
+    if (!readIdentity(control, &identity)) {
+        // A lost answer closed the connection: once more, as from the start.
+        if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0)
+            return failed(QStringLiteral("no answer on the control port"));
+        const int again = control.LoginDevice();
+        if (again != 0)
+            return failed(login::describeFailure(again));
+        m_versionBefore = firmwareVersionAtLogin(control);
+    }
+    setIdentity(identity);
+    if (m_versionBefore.isEmpty())
+        m_versionBefore = identity.firmware;
     qDebug().noquote() << QStringLiteral("index:%1  version before:%2").arg(m_index).arg(m_versionBefore);
 
     QElapsedTimer throttle;

@@ -1,24 +1,16 @@
 #pragma once
 
-#include <QThread>
-
-#include <atomic>
-#include <mutex>
+#include "DeviceWorker.h"
 
 class ProtocolControl;
 
 // Upgrades one device's firmware on a thread of its own, waits until the device has been seen to reboot into the
 // new image, and reports one verdict.
-class UpgradeThread final : public QThread
+class UpgradeThread final : public DeviceWorker
 {
     Q_OBJECT
 
 public:
-    UpgradeThread(QString deviceAddress, QString firmwarePath);
-    ~UpgradeThread() override;
-
-    void setIndex(int index) { m_index = index; }
-
     // Where the upgrade is, for progress shown while it runs (values of DeviceModel::Stage).
     enum Stage
     {
@@ -34,25 +26,21 @@ public:
         int goneWithinMs = 240000;
         int backWithinMs = 300000;
     };
-    // Applies to workers started afterwards (for tests, and the command line's own limits).
-    static void setRebootBounds(RebootBounds bounds);
-    static RebootBounds rebootBounds();
 
-    // Safe from any thread, at any moment: ends the worker within about a second, version reads included. An upload in
-    // flight is cut (a device keeps its old image when the image does not arrive whole); a reboot being watched is left
-    // unwatched. The worker then reports 0, no verdict.
-    void stop();
+    UpgradeThread(QString deviceAddress, QString firmwarePath, RebootBounds bounds);
+    UpgradeThread(QString deviceAddress, QString firmwarePath);
+    ~UpgradeThread() override;
+
+    // stop() ends the worker within about a second, version reads included. An upload in flight is cut (a device
+    // keeps its old image when the image does not arrive whole); a reboot being watched is left unwatched.
+    //
+    // Its verdict (updateFinishByIndex): 1 upgraded and back with a new version; 2 upgraded but not seen to reboot
+    // (or not back) within the bounds; -1 failed, the image refused or still the old version after the reboot; 0
+    // stopped before a verdict. before() and after() are the firmware versions read before the upload and after
+    // the reboot; progress comes at most every kProgressEveryMs while sending, and at each change of stage.
+
     // In a few words, how the upgrade ended (read after the thread has finished).
-    QString summary() const;
-
-signals:
-    // 1 upgraded and back with a new version; 2 upgraded but not seen to reboot (or not back) within the bounds;
-    // -1 failed, the image refused or still the old version after the reboot; 0 stopped before a verdict.
-    void updateFinishByIndex(int index, int state);
-    // At most every kProgressEveryMs while sending, and at each change of stage.
-    void upgradeProgress(int index, int stage, int percent);
-    // The firmware version read before the upload and after the reboot (empty when it could not be read).
-    void versionsRead(int index, QString before, QString after);
+    QString summary() const { return detail(); }
 
 protected:
     void run() override;
@@ -75,9 +63,5 @@ private:
     QString m_versionAfter;
     // The version the image names in its first line ("FWVER="), empty when it names none.
     QString m_versionNamed;
-    int m_index = 0;
     RebootBounds m_bounds;
-    std::atomic<bool> m_stopped{false};
-    mutable std::mutex m_summaryLock;
-    QString m_summary;
 };

@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "DeviceRecord.h"
 #include "Interrupt.h"
+#include "LogOutput.h"
 #include "OutputTable.h"
 
 namespace cli {
@@ -134,6 +135,7 @@ int assignCommand(const QStringList &arguments, Io &io)
     }
 
     prepareControlPasswords(io);
+    assignment.setReportFolder(logFolder());
     bool all = false;
     runWatched(
         [&]() {
@@ -149,6 +151,7 @@ int assignCommand(const QStringList &arguments, Io &io)
         io.out << (format == Format::Csv ? formatCsv(report) : formatTable(report));
     }
     io.out.flush();
+    tellReport(io, assignment.reportPath());
     return all && !interruptRequested() ? Succeeded : SomeFailed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 
 #include "CliPasswords.h"
 #include "Interrupt.h"
@@ -86,6 +87,14 @@ int dispatch(const QStringList &arguments, Io &io)
     return UsageError;
 }
 } // namespace
+
+void tellReport(Io &io, const QString &reportPath)
+{
+    if (reportPath.isEmpty())
+        io.err << tr("The batch report could not be saved (the log says why).") << Qt::endl;
+    else
+        io.err << tr("Report: %1.csv and %1.json").arg(QDir::toNativeSeparators(reportPath)) << Qt::endl;
+}
 
 int run(const QStringList &arguments)
 {

@@ -39,4 +39,8 @@ struct SearchOutcome
 };
 SearchOutcome runSearch(const QString &adapter, const QList<addressrange::Range> &ranges, Io &io);
 
+// Tells on standard error where a batch's report was saved (its path without the extension), or that it could not
+// be (the log says why).
+void tellReport(Io &io, const QString &reportPath);
+
 } // namespace cli

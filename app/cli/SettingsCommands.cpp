@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AddressInUse.h"
+#include "BatchRunner.h"
 #include "CliPasswords.h"
 #include "CommandParser.h"
 #include "Commands.h"
@@ -15,6 +16,7 @@
 #include "DeviceSession.h"
 #include "ImportParams.h"
 #include "Interrupt.h"
+#include "LogOutput.h"
 #include "MoveCheck.h"
 #include "OutputTable.h"
 #include "ParameterFile.h"
@@ -363,46 +365,37 @@ int importCommand(const QStringList &arguments, Io &io)
     if (read != parameterfile::Result::Ok)
         return parser.usageError(io, tr("%1: %2").arg(path, parameterfile::describe(read)));
 
-    QVector<int> results(addresses.size(), 0);
-    int pending = addresses.size();
-    std::vector<std::unique_ptr<ImportParams>> workers;
-    for (int index = 0; index < addresses.size(); ++index) {
-        workers.emplace_back(new ImportParams(addresses.at(index), parameters));
-        ImportParams *worker = workers.back().get();
-        worker->setIndex(index);
-        QObject::connect(
-            worker, &ImportParams::updateFinishByIndex, worker,
-            [&](int row, int state) {
-                results[row] = state;
-                --pending;
-            },
-            Qt::QueuedConnection);
-        worker->start();
-    }
+    QVector<BatchRunner::Device> batch;
+    for (int index = 0; index < addresses.size(); ++index)
+        batch.append({index, addresses.at(index)});
+    BatchRunner runner(Verdict::Batch::Import, path);
+    runner.setReportFolder(logFolder());
+    runner.start(batch, [&parameters](const QString &address) -> DeviceWorker * {
+        return new ImportParams(address, parameters);
+    });
     // An import is one short command per device: Ctrl-C lets the ones under way end.
-    waitWatched([&]() { return pending == 0; },
+    waitWatched([&]() { return !runner.running(); },
                 [&]() { io.err << tr("Stopping: waiting for the devices under way to answer ...") << Qt::endl; });
-    for (auto &worker : workers)
-        worker->wait();
 
     int failed = 0;
     Table table;
     table.headers = QStringList{QStringLiteral("ip"), QStringLiteral("result")};
     QJsonArray list;
-    for (int index = 0; index < addresses.size(); ++index) {
-        const bool ok = results.at(index) == 1;
+    for (const batchreport::Row &row : runner.report().rows) {
+        const bool ok = row.verdict.succeeded();
         failed += ok ? 0 : 1;
-        if (!ok && workers.at(size_t(index)))
-            io.err << addresses.at(index) << ": " << workers.at(size_t(index))->detail() << Qt::endl;
-        const QString result = ok ? QStringLiteral("imported") : QStringLiteral("failed");
-        table.rows.append({addresses.at(index), result});
-        list.append(QJsonObject{{QStringLiteral("ip"), addresses.at(index)}, {QStringLiteral("result"), result}});
+        if (!ok)
+            io.err << row.address << ": " << row.reason << Qt::endl;
+        const QString result = ok ? row.verdict.word(Verdict::Batch::Import) : QStringLiteral("failed");
+        table.rows.append({row.address, result});
+        list.append(QJsonObject{{QStringLiteral("ip"), row.address}, {QStringLiteral("result"), result}});
     }
     io.out << (format == Format::Json ? formatJson(QJsonDocument(QJsonObject{{QStringLiteral("file"), path},
                                                                              {QStringLiteral("devices"), list}}))
                                       : formatTable(table));
     io.out.flush();
     io.err << tr("%1 imported, %2 failed.").arg(addresses.size() - failed).arg(failed) << Qt::endl;
+    tellReport(io, runner.reportPath());
     return failed ? SomeFailed : Succeeded;
 }
 

@@ -8,11 +8,11 @@
 #include <QJsonObject>
 #include <QTimer>
 
-#include <memory>
-
+#include "BatchRunner.h"
 #include "CommandParser.h"
 #include "Commands.h"
 #include "Interrupt.h"
+#include "LogOutput.h"
 #include "OutputTable.h"
 #include "UpgradeThread.h"
 
@@ -23,42 +23,25 @@ constexpr int kDefaultParallel = 16;
 constexpr int kMaxParallel = 256;
 constexpr int kRedrawMs = 250;
 
+// What the command line shows of one device while the batch runs.
 struct DeviceUpgrade
 {
     QString ip;
-    std::unique_ptr<UpgradeThread> worker;
+    bool started = false;
+    bool done = false;
     int stage = 0;
     int percent = 0;
-    bool done = false;
-    int verdict = 0;
-    QString before;
-    QString after;
-    QString summary;
-    QElapsedTimer clock;
-    qint64 ms = 0;
 };
 
-QString resultName(const DeviceUpgrade &device)
+QString progressText(const DeviceUpgrade &device, const batchreport::Row &row)
 {
-    if (!device.worker)
-        return QStringLiteral("not started");
-    switch (device.verdict) {
-    case 1:
-        return QStringLiteral("upgraded");
-    case 2:
-        return QStringLiteral("unconfirmed");
-    case -1:
-        return QStringLiteral("failed");
-    default:
-        return QStringLiteral("stopped");
+    if (device.done) {
+        const QString seconds = row.started.isValid() && row.ended.isValid()
+                                    ? QStringLiteral(" (%1 s) ").arg(row.started.secsTo(row.ended))
+                                    : QStringLiteral(" ");
+        return row.verdict.word(Verdict::Batch::Upgrade) + seconds + row.reason;
     }
-}
-
-QString progressText(const DeviceUpgrade &device)
-{
-    if (device.done)
-        return resultName(device) + QStringLiteral(" (%1 s) ").arg(device.ms / 1000) + device.summary;
-    if (!device.worker)
+    if (!device.started)
         return tr("waiting");
     switch (device.stage) {
     case UpgradeThread::Sending:
@@ -76,14 +59,15 @@ QString progressText(const DeviceUpgrade &device)
 class ProgressView
 {
 public:
-    ProgressView(Io &io, const std::vector<DeviceUpgrade> &devices) : m_io(io), m_devices(devices) {}
+    ProgressView(Io &io, const std::vector<DeviceUpgrade> &devices, const BatchRunner &runner)
+        : m_io(io), m_devices(devices), m_runner(runner)
+    {}
 
     void changed(int index, bool stageChanged)
     {
         if (!m_io.terminal) {
             if (stageChanged)
-                m_io.err << m_devices[size_t(index)].ip.leftJustified(16) << progressText(m_devices[size_t(index)])
-                         << Qt::endl;
+                m_io.err << m_devices[size_t(index)].ip.leftJustified(16) << line(index) << Qt::endl;
             return;
         }
         m_dirty = true;
@@ -96,16 +80,19 @@ public:
         QString text;
         if (m_drawn > 0)
             text += QStringLiteral("\x1b[%1A").arg(m_drawn);
-        for (const DeviceUpgrade &device : m_devices)
-            text +=
-                QStringLiteral("\r\x1b[2K") + device.ip.leftJustified(16) + progressText(device) + QLatin1Char('\n');
+        for (int index = 0; index < int(m_devices.size()); ++index)
+            text += QStringLiteral("\r\x1b[2K") + m_devices[size_t(index)].ip.leftJustified(16) + line(index) +
+                    QLatin1Char('\n');
         m_drawn = int(m_devices.size());
         m_io.err << text << Qt::flush;
     }
 
 private:
+    QString line(int index) const { return progressText(m_devices[size_t(index)], m_runner.report().rows.at(index)); }
+
     Io &m_io;
     const std::vector<DeviceUpgrade> &m_devices;
+    const BatchRunner &m_runner;
     int m_drawn = 0;
     bool m_dirty = true;
 };
@@ -168,75 +155,44 @@ int upgradeCommand(const QStringList &arguments, Io &io)
     QStringList addresses;
     if (!parser.deviceAddresses(1, io, &addresses, &status))
         return status;
-    UpgradeThread::setRebootBounds(bounds);
-
     std::vector<DeviceUpgrade> devices(size_t(addresses.size()));
-    for (int index = 0; index < addresses.size(); ++index)
+    QVector<BatchRunner::Device> batch;
+    for (int index = 0; index < addresses.size(); ++index) {
         devices[size_t(index)].ip = addresses.at(index);
-    ProgressView view(io, devices);
-    int next = 0;
-    int running = 0;
-    bool stopping = false;
-
-    std::function<void()> startMore = [&]() {
-        while (!stopping && running < parallel && next < int(devices.size())) {
-            const int index = next++;
-            DeviceUpgrade &device = devices[size_t(index)];
-            device.worker.reset(new UpgradeThread(device.ip, firmware));
-            UpgradeThread *worker = device.worker.get();
-            worker->setIndex(index);
-            QObject::connect(
-                worker, &UpgradeThread::upgradeProgress, worker,
-                [&](int row, int stage, int percent) {
-                    DeviceUpgrade &d = devices[size_t(row)];
-                    const bool stageChanged = d.stage != stage;
-                    d.stage = stage;
-                    d.percent = percent;
-                    view.changed(row, stageChanged);
-                },
-                Qt::QueuedConnection);
-            QObject::connect(
-                worker, &UpgradeThread::versionsRead, worker,
-                [&](int row, const QString &before, const QString &after) {
-                    devices[size_t(row)].before = before;
-                    devices[size_t(row)].after = after;
-                },
-                Qt::QueuedConnection);
-            QObject::connect(
-                worker, &UpgradeThread::updateFinishByIndex, worker,
-                [&](int row, int state) {
-                    DeviceUpgrade &d = devices[size_t(row)];
-                    d.worker->wait();
-                    d.done = true;
-                    d.verdict = state;
-                    d.summary = d.worker->summary();
-                    d.ms = d.clock.elapsed();
-                    --running;
-                    view.changed(row, true);
-                    startMore();
-                },
-                Qt::QueuedConnection);
-            ++running;
-            device.clock.start();
-            view.changed(index, true);
-            worker->start();
-        }
-    };
-    startMore();
+        batch.append({index, addresses.at(index)});
+    }
+    BatchRunner runner(Verdict::Batch::Upgrade, firmware);
+    runner.setCap(parallel);
+    runner.setReportFolder(logFolder());
+    ProgressView view(io, devices, runner);
+    QObject::connect(&runner, &BatchRunner::deviceStarted, [&](int index) {
+        devices[size_t(index)].started = true;
+        view.changed(index, true);
+    });
+    QObject::connect(&runner, &BatchRunner::progress, [&](int index, int stage, int percent) {
+        DeviceUpgrade &device = devices[size_t(index)];
+        const bool stageChanged = device.stage != stage;
+        device.stage = stage;
+        device.percent = percent;
+        view.changed(index, stageChanged);
+    });
+    QObject::connect(&runner, &BatchRunner::deviceFinished, [&](int index, int) {
+        devices[size_t(index)].done = true;
+        view.changed(index, true);
+    });
+    runner.start(batch, [&firmware, bounds](const QString &address) -> DeviceWorker * {
+        return new UpgradeThread(address, firmware, bounds);
+    });
     QTimer redraw;
     QObject::connect(&redraw, &QTimer::timeout, [&]() { view.redraw(); });
     redraw.start(kRedrawMs);
-    waitWatched([&]() { return running == 0; },
+    waitWatched([&]() { return !runner.running(); },
                 [&]() {
-                    stopping = true;
                     io.err << tr("Stopping: uploads under way are cut (those devices keep their old image), reboots "
                                  "are no longer watched, devices not yet begun are left alone. Ctrl-C again quits "
                                  "at once.")
                            << Qt::endl;
-                    for (DeviceUpgrade &device : devices) {
-                        if (device.worker && !device.done)
-                            device.worker->stop();
-                    }
+                    runner.stop();
                 });
     view.redraw();
 
@@ -245,25 +201,30 @@ int upgradeCommand(const QStringList &arguments, Io &io)
     table.headers = QStringList{QStringLiteral("ip"),    QStringLiteral("result"),  QStringLiteral("before"),
                                 QStringLiteral("after"), QStringLiteral("seconds"), QStringLiteral("detail")};
     QJsonArray list;
-    for (const DeviceUpgrade &device : devices) {
-        failed += device.verdict == 1 ? 0 : 1;
-        const QString detail = device.worker ? device.summary : tr("stopped before it began");
-        const QString secs = device.worker ? QString::number(double(device.ms) / 1000.0, 'f', 1) : QString();
-        table.rows.append({device.ip, resultName(device), device.before, device.after, secs, detail});
-        list.append(QJsonObject{{QStringLiteral("ip"), device.ip},
-                                {QStringLiteral("result"), resultName(device)},
-                                {QStringLiteral("verdict"), device.verdict},
-                                {QStringLiteral("before"), device.before},
-                                {QStringLiteral("after"), device.after},
-                                {QStringLiteral("seconds"), double(device.ms) / 1000.0},
-                                {QStringLiteral("detail"), detail}});
+    const QVector<batchreport::Row> &rows = runner.report().rows;
+    for (const batchreport::Row &row : rows) {
+        failed += row.verdict.succeeded() ? 0 : 1;
+        const double seconds =
+            row.started.isValid() && row.ended.isValid() ? double(row.started.msecsTo(row.ended)) / 1000.0 : 0.0;
+        const QString result = row.verdict.word(Verdict::Batch::Upgrade);
+        table.rows.append({row.address, result, row.before, row.after,
+                           row.started.isValid() ? QString::number(seconds, 'f', 1) : QString(), row.reason});
+        list.append(QJsonObject{{QStringLiteral("ip"), row.address},
+                                {QStringLiteral("result"), result},
+                                {QStringLiteral("verdict"), row.verdict.workerState()},
+                                {QStringLiteral("before"), row.before},
+                                {QStringLiteral("after"), row.after},
+                                {QStringLiteral("seconds"), seconds},
+                                {QStringLiteral("detail"), row.reason}});
     }
+    const bool stopping = runner.stopped();
     io.out << (format == Format::Json ? formatJson(QJsonDocument(QJsonObject{{QStringLiteral("firmware"), firmware},
                                                                              {QStringLiteral("interrupted"), stopping},
                                                                              {QStringLiteral("devices"), list}}))
                                       : formatTable(table));
     io.out.flush();
     io.err << tr("%1 upgraded, %2 not (see the report).").arg(int(devices.size()) - failed).arg(failed) << Qt::endl;
+    tellReport(io, runner.reportPath());
     return failed ? SomeFailed : Succeeded;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <QtGlobal>
 
@@ -63,4 +64,10 @@ void installLog(bool debugOnStderr)
 QString logFilePath()
 {
     return logFile().path();
+}
+
+QString logFolder()
+{
+    const QString path = logFilePath();
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }

@@ -9,3 +9,5 @@
 void installLog(bool debugOnStderr);
 // The file the log is kept in (its folder also holds the batch reports).
 QString logFilePath();
+// The folder of that file, where the batch reports are saved.
+QString logFolder();

@@ -45,7 +45,8 @@ private:
         qint64 written = 0;
     };
     // stopAfterMs >= 0: the worker is told to stop that long after it starts.
-    Outcome runBackup(const QList<QByteArray> &script, const QString &destination = QString(), int stopAfterMs = -1);
+    Outcome runBackup(const QList<QByteArray> &script, const QString &destination = QString(), int stopAfterMs = -1,
+                      qint64 maxImageBytes = BackupFireware::kMaxImageBytes);
     // Answers requests on the scripted device as the script says, while scope lives.
     void serve(QObject *scope, QList<QByteArray> *pending, int *requests);
     QTcpServer server;
@@ -135,7 +136,7 @@ void TestBaseProtocol::serve(QObject *scope, QList<QByteArray> *pending, int *re
 }
 
 TestBaseProtocol::Outcome TestBaseProtocol::runBackup(const QList<QByteArray> &script, const QString &destination,
-                                                      int stopAfterMs)
+                                                      int stopAfterMs, qint64 maxImageBytes)
 {
     Outcome outcome;
     QList<QByteArray> pending = script;
@@ -148,6 +149,7 @@ TestBaseProtocol::Outcome TestBaseProtocol::runBackup(const QList<QByteArray> &s
     QElapsedTimer timer;
     timer.start();
     BackupFireware worker("127.0.0.1", path);
+    worker.setMaxImageBytes(maxImageBytes);
     worker.start();
     if (stopAfterMs >= 0) {
         QTest::qWait(stopAfterMs);
@@ -277,9 +279,7 @@ void TestBaseProtocol::fullDiskEndsTheBackup()
 
 void TestBaseProtocol::endlessImageIsBounded()
 {
-    BackupFireware::setMaxImageBytes(2 * 1024 * 1024);
-    const Outcome outcome = runBackup({"endless"});
-    BackupFireware::setMaxImageBytes(BackupFireware::kMaxImageBytes);
+    const Outcome outcome = runBackup({"endless"}, QString(), -1, 2 * 1024 * 1024);
     QCOMPARE(outcome.how, BackupFireware::TooLarge);
     QVERIFY(outcome.written > 2 * 1024 * 1024 && outcome.written <= 2 * 1024 * 1024 + 32767);
     QCOMPARE(qint64(outcome.file.size()), outcome.written);

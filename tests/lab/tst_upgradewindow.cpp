@@ -69,7 +69,7 @@ void TestUpgradeWindow::initTestCase()
     QString error;
     if (!LabFleet::inLab(&error))
         QFAIL(qPrintable(error));
-    UpgradeThread::setRebootBounds({kGoneWithinMs, kBackWithinMs});
+
     fleet = std::make_unique<LabFleet>();
     fleet->setDefaults({{"rebootMs", 1500}, {"firmware", "V5.2.0"}, {"imageSize", 3000000}});
     fleet->addDevice({{"address", kAddresses[Quick]}, {"name", "Comes back"}});
@@ -105,6 +105,7 @@ void TestUpgradeWindow::initTestCase()
 
     log = std::make_unique<LogCapture>();
     window = new Vantari;
+    window->setRebootBounds({kGoneWithinMs, kBackWithinMs});
     window->languageChange(0);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));

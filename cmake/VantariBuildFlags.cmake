@@ -1,26 +1,26 @@
-# Settings every target of the project links against.
-add_library(vantari_settings INTERFACE)
-target_compile_features(vantari_settings INTERFACE cxx_std_17)
-target_compile_options(vantari_settings INTERFACE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
-target_compile_definitions(vantari_settings INTERFACE
+# Compile flags every target of the project links against (warnings, sanitizers, fuzzing coverage).
+add_library(vantari_build_flags INTERFACE)
+target_compile_features(vantari_build_flags INTERFACE cxx_std_17)
+target_compile_options(vantari_build_flags INTERFACE -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual)
+target_compile_definitions(vantari_build_flags INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_DISABLE_DEPRECATED_BEFORE=0x050F00
     QT_NO_CAST_FROM_BYTEARRAY)
 if(VANTARI_WERROR)
-    target_compile_options(vantari_settings INTERFACE -Werror)
+    target_compile_options(vantari_build_flags INTERFACE -Werror)
 endif()
 if(WITH_ASAN)
-    target_compile_options(vantari_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    target_compile_options(vantari_build_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
         -fno-sanitize-recover=undefined)
-    target_link_options(vantari_settings INTERFACE -fsanitize=address,undefined)
+    target_link_options(vantari_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(WITH_TSAN)
-    target_compile_options(vantari_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
-    target_link_options(vantari_settings INTERFACE -fsanitize=thread)
+    target_compile_options(vantari_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(vantari_build_flags INTERFACE -fsanitize=thread)
 endif()
 if(WITH_FUZZERS)
     # Coverage for libFuzzer in every library, so the fuzzers see into the parsers they drive.
-    target_compile_options(vantari_settings INTERFACE -fsanitize=fuzzer-no-link)
+    target_compile_options(vantari_build_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 find_program(CLANG_FORMAT_EXECUTABLE NAMES clang-format clang-format-14)
