@@ -8,3 +8,9 @@ inline void initVantariResources()
     Q_INIT_RESOURCE(icons);
     Q_INIT_RESOURCE(translations);
 }
+
+// The translations alone, for the command line (which draws no icon).
+inline void initVantariTranslations()
+{
+    Q_INIT_RESOURCE(translations);
+}

@@ -111,10 +111,12 @@ int CommandParser::parse(const QStringList &arguments, Io &io, int minPositional
         return usageError(io, m_parser.errorText());
     if (m_parser.isSet(QStringLiteral("help"))) {
         // The parser names the program by its path; the usage line reads better with the command in it.
+        // Found by the path itself, so the line is mended in every language.
         QString help = m_parser.helpText();
-        const int end = help.indexOf(QLatin1String(" [options]"));
-        if (help.startsWith(QLatin1String("Usage: ")) && end > 0)
-            help.replace(7, end - 7, QStringLiteral("vantari-cli %1").arg(m_command));
+        const QString program = QCoreApplication::arguments().value(0);
+        const int at = help.indexOf(program);
+        if (!program.isEmpty() && at >= 0 && at < help.indexOf(QLatin1Char('\n')))
+            help.replace(at, program.size(), QStringLiteral("vantari-cli %1").arg(m_command));
         io.out << help << Qt::flush;
         return Succeeded;
     }

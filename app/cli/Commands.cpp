@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QLocale>
+#include <QTranslator>
 
 #include "CliPasswords.h"
 #include "Interrupt.h"
 #include "LogOutput.h"
+#include "VantariResources.h"
 
 namespace cli {
 
@@ -48,7 +51,8 @@ void printHelp(QTextStream &stream)
     stream << '\n'
            << tr("Options:") << '\n'
            << "  -h, --help     " << tr("Show this help; 'vantari-cli <command> --help' shows a command's.") << '\n'
-           << "  --version      " << tr("Show the version.") << "\n\n"
+           << "  --version      " << tr("Show the version.") << '\n'
+           << "  --lang LANG    " << tr("Speak en (English) or zh (Chinese); default: the system's language.") << "\n\n"
            << tr("Exit status: 0 all succeeded, 1 some devices failed, 2 usage error.") << Qt::endl;
 }
 
@@ -86,6 +90,49 @@ int dispatch(const QStringList &arguments, Io &io)
            << tr("Try 'vantari-cli --help'.") << Qt::endl;
     return UsageError;
 }
+
+// The language to speak: "--lang en|zh" or "--lang=…" anywhere on the line (taken out before the command sees it),
+// else the system's (on Linux LANGUAGE, LC_ALL, LC_MESSAGES, LANG). Empty when --lang names no language we speak.
+QString chooseLanguage(QStringList *arguments)
+{
+    QString chosen;
+    for (int i = 1; i < arguments->size();) {
+        const QString argument = arguments->at(i);
+        if (argument == QLatin1String("--lang") && i + 1 < arguments->size()) {
+            chosen = arguments->at(i + 1);
+            arguments->erase(arguments->begin() + i, arguments->begin() + i + 2);
+        } else if (argument.startsWith(QLatin1String("--lang="))) {
+            chosen = argument.mid(7);
+            arguments->removeAt(i);
+        } else if (argument == QLatin1String("--lang")) {
+            return QString();
+        } else {
+            ++i;
+        }
+    }
+    if (chosen.isNull()) {
+        const QStringList languages = QLocale::system().uiLanguages();
+        return !languages.isEmpty() && languages.first().startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
+                                                                                         : QStringLiteral("en");
+    }
+    chosen = chosen.toLower();
+    if (chosen.startsWith(QLatin1String("zh")))
+        return QStringLiteral("zh");
+    return chosen.startsWith(QLatin1String("en")) ? QStringLiteral("en") : QString();
+}
+
+// Chinese is ours and Qt's own (the command parser's help texts); English is the texts as written.
+void installTranslations(const QString &language)
+{
+    if (language != QLatin1String("zh"))
+        return;
+    static QTranslator ours;
+    static QTranslator qts;
+    if (ours.load(QStringLiteral(":/trans/vantari_zh.qm")))
+        QCoreApplication::installTranslator(&ours);
+    if (qts.load(QStringLiteral(":/trans/qtbase_zh_CN.qm")))
+        QCoreApplication::installTranslator(&qts);
+}
 } // namespace
 
 void tellReport(Io &io, const QString &reportPath)
@@ -96,12 +143,20 @@ void tellReport(Io &io, const QString &reportPath)
         io.err << tr("Report: %1.csv and %1.json").arg(QDir::toNativeSeparators(reportPath)) << Qt::endl;
 }
 
-int run(const QStringList &arguments)
+int run(const QStringList &commandLine)
 {
     Io io;
     installLog(false);
+    initVantariTranslations();
+    QStringList arguments = commandLine;
+    const QString language = chooseLanguage(&arguments);
+    installTranslations(language);
     installInterruptHandler();
-    const int status = dispatch(arguments, io);
+    int status = UsageError;
+    if (language.isEmpty())
+        io.err << tr("vantari-cli: --lang takes en or zh") << Qt::endl;
+    else
+        status = dispatch(arguments, io);
     io.out.flush();
     io.err.flush();
     markFinished();

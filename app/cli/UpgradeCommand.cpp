@@ -39,7 +39,7 @@ QString progressText(const DeviceUpgrade &device, const batchreport::Row &row)
         const QString seconds = row.started.isValid() && row.ended.isValid()
                                     ? QStringLiteral(" (%1 s) ").arg(row.started.secsTo(row.ended))
                                     : QStringLiteral(" ");
-        return row.verdict.word(Verdict::Batch::Upgrade) + seconds + row.reason;
+        return row.verdict.text(Verdict::Batch::Upgrade) + seconds + row.reason;
     }
     if (!device.started)
         return tr("waiting");

@@ -740,4 +740,706 @@
         <translation>总共 %1 个地址：一次最多可搜索 %2 个</translation>
     </message>
 </context>
+<context>
+    <name>Verdict</name>
+    <message>
+        <source>upgraded</source>
+        <translation>已升级</translation>
+    </message>
+    <message>
+        <source>imported</source>
+        <translation>已导入</translation>
+    </message>
+    <message>
+        <source>assigned</source>
+        <translation>已分配</translation>
+    </message>
+    <message>
+        <source>done, not confirmed: check it by hand</source>
+        <translation>已完成但未确认：请手动检查</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>not started</source>
+        <translation>未开始</translation>
+    </message>
+</context>
+<context>
+    <name>cli</name>
+    <message>
+        <source>Speak en (English) or zh (Chinese); default: the system&apos;s language.</source>
+        <translation>使用 en（英文）或 zh（中文）；默认：系统的语言。</translation>
+    </message>
+    <message>
+        <source>vantari-cli: --lang takes en or zh</source>
+        <translation>vantari-cli：--lang 取 en 或 zh</translation>
+    </message>
+    <message>
+        <source>Gives factory-new (inactive) devices their own control password, each addressed by its MAC, so devices sharing one address are activated one by one. The password is read without echo on a terminal (twice), or as one line of standard input; it is sent sealed for the device alone and kept in the system&apos;s credential store for the site ($VANTARI_SITE, or &apos;default&apos;).</source>
+        <translation>为出厂新设备（未激活）设置自己的控制密码，按 MAC 逐台指定，因此共用一个地址的设备会逐台激活。在终端上密码不回显读取（两次），否则从标准输入读取一行；密码加密后只发给该设备，并保存在系统的凭据存储中，归属该现场（$VANTARI_SITE，或“default”）。</translation>
+    </message>
+    <message>
+        <source>A device to activate (repeatable).</source>
+        <translation>要激活的设备（可重复）。</translation>
+    </message>
+    <message>
+        <source>Activate every inactive device the search finds.</source>
+        <translation>激活搜索找到的每台未激活设备。</translation>
+    </message>
+    <message>
+        <source>The local address to search and activate from (default: the first of &apos;vantari-cli adapters&apos;).</source>
+        <translation>搜索和激活所用的本机地址（默认：“vantari-cli adapters”列出的第一个）。</translation>
+    </message>
+    <message>
+        <source>give either --mac (once or more) or --all-inactive</source>
+        <translation>请给出 --mac（一次或多次）或 --all-inactive 之一</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a MAC address (six hex pairs)</source>
+        <translation>“%1”不是 MAC 地址（六组十六进制数）</translation>
+    </message>
+    <message>
+        <source>New control password: </source>
+        <translation>新控制密码：</translation>
+    </message>
+    <message>
+        <source>Searching from %1 ...</source>
+        <translation>正在从 %1 搜索 ...</translation>
+    </message>
+    <message>
+        <source>No inactive device answered the search.</source>
+        <translation>没有未激活的设备应答搜索。</translation>
+    </message>
+    <message>
+        <source>not found by the search</source>
+        <translation>搜索未找到</translation>
+    </message>
+    <message>
+        <source>already activated</source>
+        <translation>已激活</translation>
+    </message>
+    <message>
+        <source>not inactive (an older device, on the universal password)</source>
+        <translation>不是未激活设备（较旧的设备，使用通用密码）</translation>
+    </message>
+    <message numerus="yes">
+        <source>Activating %n device(s) ...</source>
+        <translation>
+            <numerusform>正在激活 %n 台设备 ...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Keeps the control password of a site&apos;s devices in the system&apos;s credential store, for every later command (site: $VANTARI_SITE, or &apos;default&apos;). The password is read without echo on a terminal, or as one line of standard input.</source>
+        <translation>将现场设备的控制密码保存在系统的凭据存储中，供之后的每条命令使用（现场：$VANTARI_SITE，或“default”）。在终端上密码不回显读取，否则从标准输入读取一行。</translation>
+    </message>
+    <message>
+        <source>Remove the site&apos;s password from the store.</source>
+        <translation>从存储中删除该现场的密码。</translation>
+    </message>
+    <message>
+        <source>The credential store could not remove it: %1</source>
+        <translation>凭据存储无法删除它：%1</translation>
+    </message>
+    <message>
+        <source>Site &apos;%1&apos; has no password in the store.</source>
+        <translation>现场“%1”在存储中没有密码。</translation>
+    </message>
+    <message>
+        <source>Control password of the devices of site &apos;%1&apos;: </source>
+        <translation>现场“%1”设备的控制密码：</translation>
+    </message>
+    <message>
+        <source>No password given.</source>
+        <translation>未给出密码。</translation>
+    </message>
+    <message>
+        <source>%1: larger than %2 bytes, not an address list</source>
+        <translation>%1：大于 %2 字节，不是地址列表</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1, line %2: &apos;%3&apos; is not an IPv4 address</source>
+        <translation>%1，第 %2 行：“%3”不是 IPv4 地址</translation>
+    </message>
+    <message>
+        <source>standard input cannot be read</source>
+        <translation>无法读取标准输入</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>标准输入</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an IPv4 address</source>
+        <translation>“%1”不是 IPv4 地址</translation>
+    </message>
+    <message>
+        <source>Gives devices that share one address an address each, by MAC: plans the addresses from --from up (in the adapter&apos;s subnet, skipping every address where anything answers), prints the plan, sends each device its address (keyed with its control password), and searches until each answers at its new address with its own MAC.</source>
+        <translation>按 MAC 为共用一个地址的设备各分配一个地址：从 --from 开始规划地址（在适配器的子网内，跳过任何有应答的地址），打印规划，向每台设备发送其地址（以其控制密码签名），并搜索直到每台设备以自己的 MAC 在新地址应答。</translation>
+    </message>
+    <message>
+        <source>The local address to search and assign from (required).</source>
+        <translation>搜索和分配所用的本机地址（必填）。</translation>
+    </message>
+    <message>
+        <source>The first address to give.</source>
+        <translation>要分配的第一个地址。</translation>
+    </message>
+    <message>
+        <source>The new subnet mask (default: the adapter&apos;s).</source>
+        <translation>新的子网掩码（默认：适配器的）。</translation>
+    </message>
+    <message>
+        <source>The new gateway (default: each device&apos;s own where it is in the new subnet, else none).</source>
+        <translation>新的默认网关（默认：设备自己的网关在新子网内时沿用，否则不设）。</translation>
+    </message>
+    <message>
+        <source>Every device answering from this address.</source>
+        <translation>从该地址应答的每台设备。</translation>
+    </message>
+    <message>
+        <source>A device to give an address (repeatable).</source>
+        <translation>要分配地址的设备（可重复）。</translation>
+    </message>
+    <message>
+        <source>Allow a start address outside the adapter&apos;s subnet.</source>
+        <translation>允许起始地址在适配器的子网之外。</translation>
+    </message>
+    <message>
+        <source>Print the plan and send nothing.</source>
+        <translation>只打印规划，不发送任何内容。</translation>
+    </message>
+    <message>
+        <source>--adapter is required: the devices are found and reached through it</source>
+        <translation>必须给出 --adapter：设备通过它被找到和访问</translation>
+    </message>
+    <message>
+        <source>--from: the first address to give, an IPv4 address</source>
+        <translation>--from：要分配的第一个地址，一个 IPv4 地址</translation>
+    </message>
+    <message>
+        <source>give either --shared ADDRESS or --mac (once or more)</source>
+        <translation>请给出 --shared 地址 或 --mac（一次或多次）之一</translation>
+    </message>
+    <message>
+        <source>--shared: &apos;%1&apos; is not an IPv4 address</source>
+        <translation>--shared：“%1”不是 IPv4 地址</translation>
+    </message>
+    <message>
+        <source>--%1: &apos;%2&apos; is not an IPv4 address</source>
+        <translation>--%1：“%2”不是 IPv4 地址</translation>
+    </message>
+    <message>
+        <source>vantari-cli assign: %1. Nothing was sent.</source>
+        <translation>vantari-cli assign：%1。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>skipped %1</source>
+        <translation>已跳过 %1</translation>
+    </message>
+    <message>
+        <source>the device did not send its image (no answer, a broken or refused answer, or a closed connection)</source>
+        <translation>设备没有发送其固件（无应答、应答损坏或被拒绝，或连接已关闭）</translation>
+    </message>
+    <message>
+        <source>the file cannot be written</source>
+        <translation>无法写入该文件</translation>
+    </message>
+    <message>
+        <source>the disk refused the image (full, removed or read-only)</source>
+        <translation>磁盘拒绝写入固件（已满、已移除或只读）</translation>
+    </message>
+    <message>
+        <source>the device sent more than %1 bytes without an end</source>
+        <translation>设备发送了超过 %1 字节仍未结束</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>Saves a device&apos;s firmware image to a file. The image is written under FILE.part and named FILE only once the device has sent all of it.</source>
+        <translation>将设备的固件保存到文件。固件先写入 FILE.part，设备发送完整后才命名为 FILE。</translation>
+    </message>
+    <message>
+        <source>The device&apos;s IPv4 address.</source>
+        <translation>设备的 IPv4 地址。</translation>
+    </message>
+    <message>
+        <source>The file to write.</source>
+        <translation>要写入的文件。</translation>
+    </message>
+    <message>
+        <source>%1 is a folder: name the file to write</source>
+        <translation>%1 是文件夹：请指定要写入的文件</translation>
+    </message>
+    <message>
+        <source>Backup failed: %1 cannot be written (%2). Nothing was asked of %3.</source>
+        <translation>备份失败：无法写入 %1（%2）。未向 %3 请求任何内容。</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes received</source>
+        <translation>%1：已接收 %2 字节</translation>
+    </message>
+    <message>
+        <source>Backup complete: %1 bytes from %2 in %3</source>
+        <translation>备份完成：%2 的 %1 字节已保存到 %3</translation>
+    </message>
+    <message>
+        <source>%1 cannot be replaced</source>
+        <translation>无法替换 %1</translation>
+    </message>
+    <message>
+        <source>Backup failed after %1 bytes: %2. Nothing was saved as %3.</source>
+        <translation>备份在 %1 字节后失败：%2。未保存为 %3。</translation>
+    </message>
+    <message>
+        <source>Type it again: </source>
+        <translation>再输入一次：</translation>
+    </message>
+    <message>
+        <source>The two passwords differ.</source>
+        <translation>两次输入的密码不一致。</translation>
+    </message>
+    <message>
+        <source>The password is kept in the system&apos;s credential store for site &apos;%1&apos;.</source>
+        <translation>密码已保存在系统的凭据存储中，现场为“%1”。</translation>
+    </message>
+    <message>
+        <source>The system&apos;s credential store did not take the password (%1): give it with VANTARI_PASSWORD or when asked.</source>
+        <translation>系统的凭据存储未接受该密码（%1）：请通过 VANTARI_PASSWORD 或在询问时给出。</translation>
+    </message>
+    <message>
+        <source>Output format: table (default), json or csv.</source>
+        <translation>输出格式：table（默认）、json 或 csv。</translation>
+    </message>
+    <message>
+        <source>Output format: table (default) or json.</source>
+        <translation>输出格式：table（默认）或 json。</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos;</source>
+        <translation>未知格式“%1”</translation>
+    </message>
+    <message>
+        <source>List the local addresses a search can use.</source>
+        <translation>列出搜索可以使用的本机地址。</translation>
+    </message>
+    <message>
+        <source>Find the devices on the network.</source>
+        <translation>查找网络上的设备。</translation>
+    </message>
+    <message>
+        <source>Show a device&apos;s network settings and identity.</source>
+        <translation>显示设备的网络设置和身份信息。</translation>
+    </message>
+    <message>
+        <source>Change a device&apos;s network settings, name, serial number or account.</source>
+        <translation>修改设备的网络设置、名称、序列号或账户。</translation>
+    </message>
+    <message>
+        <source>Reset a device to its factory settings.</source>
+        <translation>将设备恢复出厂设置。</translation>
+    </message>
+    <message>
+        <source>Save a device&apos;s parameters to a file.</source>
+        <translation>将设备的参数保存到文件。</translation>
+    </message>
+    <message>
+        <source>Send a parameter file to devices.</source>
+        <translation>向设备发送参数文件。</translation>
+    </message>
+    <message>
+        <source>Upgrade devices&apos; firmware and check that they rebooted into it.</source>
+        <translation>升级设备固件并确认设备已重启进入新固件。</translation>
+    </message>
+    <message>
+        <source>Save a device&apos;s firmware image to a file.</source>
+        <translation>将设备的固件保存到文件。</translation>
+    </message>
+    <message>
+        <source>Give factory-new devices their own control password.</source>
+        <translation>为出厂新设备设置自己的控制密码。</translation>
+    </message>
+    <message>
+        <source>Keep the site&apos;s control password in the system&apos;s credential store.</source>
+        <translation>将现场的控制密码保存在系统的凭据存储中。</translation>
+    </message>
+    <message>
+        <source>Give devices that share one address an address each, by MAC.</source>
+        <translation>按 MAC 为共用一个地址的设备各分配一个地址。</translation>
+    </message>
+    <message>
+        <source>List every device with its MAC, serial and firmware, or what changed.</source>
+        <translation>列出每台设备及其 MAC、序列号和固件，或列出变化。</translation>
+    </message>
+    <message>
+        <source>Usage: vantari-cli &lt;command&gt; [options] [arguments]</source>
+        <translation>用法：vantari-cli &lt;命令&gt; [选项] [参数]</translation>
+    </message>
+    <message>
+        <source>Finds and maintains network cameras and video encoders.</source>
+        <translation>查找并维护网络摄像机和视频编码器。</translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation>命令：</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>Show this help; &apos;vantari-cli &lt;command&gt; --help&apos; shows a command&apos;s.</source>
+        <translation>显示此帮助；“vantari-cli &lt;命令&gt; --help”显示该命令的帮助。</translation>
+    </message>
+    <message>
+        <source>Show the version.</source>
+        <translation>显示版本。</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 all succeeded, 1 some devices failed, 2 usage error.</source>
+        <translation>退出状态：0 全部成功，1 部分设备失败，2 用法错误。</translation>
+    </message>
+    <message>
+        <source>vantari-cli: unknown command &apos;%1&apos;</source>
+        <translation>vantari-cli：未知命令“%1”</translation>
+    </message>
+    <message>
+        <source>Try &apos;vantari-cli --help&apos;.</source>
+        <translation>请尝试“vantari-cli --help”。</translation>
+    </message>
+    <message>
+        <source>The batch report could not be saved (the log says why).</source>
+        <translation>无法保存批量操作报告（原因见日志）。</translation>
+    </message>
+    <message>
+        <source>Report: %1.csv and %1.json</source>
+        <translation>报告：%1.csv 和 %1.json</translation>
+    </message>
+    <message>
+        <source>Lists every device a search finds with its address, MAC, name, serial number, model and firmware, read from the device; with --compare, what changed since an earlier inventory.</source>
+        <translation>列出搜索找到的每台设备及其地址、MAC、名称、序列号、型号和固件（从设备读取）；使用 --compare 时，列出与之前清单相比的变化。</translation>
+    </message>
+    <message>
+        <source>The local address to search from (default: the first of &apos;vantari-cli adapters&apos;).</source>
+        <translation>搜索所用的本机地址（默认：“vantari-cli adapters”列出的第一个）。</translation>
+    </message>
+    <message>
+        <source>An earlier inventory (its JSON or CSV output): list what changed since, by MAC: devices added, removed, moved to another address, with other firmware or another name.</source>
+        <translation>之前的设备清单（其 JSON 或 CSV 输出）：按 MAC 列出此后的变化：新增、移除、地址变动、固件变化或名称变化的设备。</translation>
+    </message>
+    <message>
+        <source>%1: read from its search answer only (%2)</source>
+        <translation>%1：仅从其搜索应答读取（%2）</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) listed.</source>
+        <translation>
+            <numerusform>已列出 %n 台设备。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) since the earlier inventory.</source>
+        <translation>
+            <numerusform>与之前的清单相比有 %n 处变化。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Asking %n address(es) of the ranges ...</source>
+        <translation>
+            <numerusform>正在询问范围内的 %n 个地址 ...</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2 addresses asked</source>
+        <translation>已询问 %1 / %2 个地址</translation>
+    </message>
+    <message>
+        <source>Search stopped.</source>
+        <translation>搜索已停止。</translation>
+    </message>
+    <message>
+        <source>Lists the local IPv4 addresses a search can start from, as the window offers them.</source>
+        <translation>列出可以开始搜索的本机 IPv4 地址，与窗口中提供的相同。</translation>
+    </message>
+    <message>
+        <source>Finds the devices on the network of one local address: the WS-Discovery probe, then the private search, merged as the window lists them.</source>
+        <translation>在一个本机地址所在的网络上查找设备：先 WS-Discovery 探测，再私有搜索，按窗口的方式合并列出。</translation>
+    </message>
+    <message>
+        <source>Also list the private answers the merge drops, with their MAC, and mark devices that share one address.</source>
+        <translation>同时列出合并时舍弃的私有应答及其 MAC，并标出共用一个地址的设备。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address(es) answered by several devices: see --all.</source>
+        <translation>
+            <numerusform>%n 个地址有多台设备应答：见 --all。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>warning: %1 still uses the universal password: anyone on the network can log in to it</source>
+        <translation>警告：%1 仍在使用通用密码：网络上的任何人都能登录它</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n device(s) not activated: give them a password with &apos;vantari-cli activate&apos; (see --all for their MACs).</source>
+        <translation>
+            <numerusform>%n 台设备未激活：请用“vantari-cli activate”为它们设置密码（它们的 MAC 见 --all）。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Checking that the device answers at %1 ...</source>
+        <translation>正在检查设备是否在 %1 应答 ...</translation>
+    </message>
+    <message>
+        <source>moved to %1, answering</source>
+        <translation>已移至 %1，正在应答</translation>
+    </message>
+    <message>
+        <source>not seen at %1 (another device answers there): check it by hand</source>
+        <translation>未在 %1 见到（另一台设备在那里应答）：请手动检查</translation>
+    </message>
+    <message>
+        <source>not seen at %1: check it by hand</source>
+        <translation>未在 %1 见到：请手动检查</translation>
+    </message>
+    <message>
+        <source>Shows what the settings dialog reads from a device: its network block and its information block.</source>
+        <translation>显示设置对话框从设备读取的内容：其网络数据块和信息数据块。</translation>
+    </message>
+    <message>
+        <source>Writes a device&apos;s settings as the settings dialog&apos;s Setting does: the values not given stay as the device has them. The network block goes first; the serial number, name and account follow only when the device accepted it.</source>
+        <translation>像设置对话框的“设置”一样写入设备的设置：未给出的值保持设备原有值。先写网络数据块；设备接受后才写序列号、名称和账户。</translation>
+    </message>
+    <message>
+        <source>New IPv4 address.</source>
+        <translation>新的 IPv4 地址。</translation>
+    </message>
+    <message>
+        <source>New subnet mask.</source>
+        <translation>新的子网掩码。</translation>
+    </message>
+    <message>
+        <source>New default gateway.</source>
+        <translation>新的默认网关。</translation>
+    </message>
+    <message>
+        <source>New preferred DNS (also written as the alternate one, as the dialog does).</source>
+        <translation>新的首选 DNS（与对话框一样，也写为备用 DNS）。</translation>
+    </message>
+    <message>
+        <source>Address assignment: dhcp or manual.</source>
+        <translation>地址分配方式：dhcp 或 manual。</translation>
+    </message>
+    <message>
+        <source>Device name (at most 30 bytes in UTF-8).</source>
+        <translation>设备名称（UTF-8 最多 30 字节）。</translation>
+    </message>
+    <message>
+        <source>Serial number (at most 16 bytes in UTF-8).</source>
+        <translation>序列号（UTF-8 最多 16 字节）。</translation>
+    </message>
+    <message>
+        <source>Account for the device&apos;s services (with --password).</source>
+        <translation>设备服务的账户（与 --password 一起使用）。</translation>
+    </message>
+    <message>
+        <source>Give that account a new password (with --account): read from $VANTARI_ACCOUNT_PASSWORD, else typed without echo, else one line of standard input; never from the command line.</source>
+        <translation>为该账户设置新密码（与 --account 一起使用）：从 $VANTARI_ACCOUNT_PASSWORD 读取，否则不回显输入，否则从标准输入读取一行；绝不从命令行读取。</translation>
+    </message>
+    <message>
+        <source>nothing to set</source>
+        <translation>没有要设置的内容</translation>
+    </message>
+    <message>
+        <source>--mode: &apos;%1&apos; is neither dhcp nor manual</source>
+        <translation>--mode：“%1”既不是 dhcp 也不是 manual</translation>
+    </message>
+    <message>
+        <source>--account and --password go together, the account not empty</source>
+        <translation>--account 和 --password 须一起使用，且账户不能为空</translation>
+    </message>
+    <message>
+        <source>New password of account %1: </source>
+        <translation>账户 %1 的新密码：</translation>
+    </message>
+    <message>
+        <source>--password: no password given</source>
+        <translation>--password：未给出密码</translation>
+    </message>
+    <message>
+        <source>Resets a device to its factory settings as the settings dialog&apos;s Factory Reset does: its settings are written back as read, then the reset is asked for.</source>
+        <translation>像设置对话框的“出厂设置”一样将设备恢复出厂设置：先将设置按读取时原样写回，再请求恢复。</translation>
+    </message>
+    <message>
+        <source>Reset without asking (for scripts; without it the command asks on a terminal, and refuses elsewhere).</source>
+        <translation>不询问直接恢复（用于脚本；否则在终端上询问，在其他地方拒绝执行）。</translation>
+    </message>
+    <message>
+        <source>a factory reset is confirmed with --yes when no one can be asked</source>
+        <translation>无人可询问时，恢复出厂设置须用 --yes 确认</translation>
+    </message>
+    <message>
+        <source>Reset %1 to its factory settings? Its name, settings and parameters are lost. [y/N] </source>
+        <translation>将 %1 恢复出厂设置？其名称、设置和参数将丢失。[y/N] </translation>
+    </message>
+    <message>
+        <source>Not reset.</source>
+        <translation>未恢复。</translation>
+    </message>
+    <message>
+        <source>Saves a device&apos;s parameter text to a file.</source>
+        <translation>将设备的参数文本保存到文件。</translation>
+    </message>
+    <message>
+        <source>The file to write (replaced once the new one is complete).</source>
+        <translation>要写入的文件（新文件完整后才替换）。</translation>
+    </message>
+    <message>
+        <source>%1 did not send its parameters</source>
+        <translation>%1 没有发送其参数</translation>
+    </message>
+    <message>
+        <source>Saved %1 bytes of parameters from %2 to %3</source>
+        <translation>已将 %2 的 %1 字节参数保存到 %3</translation>
+    </message>
+    <message>
+        <source>Sends a parameter file to every device named, as the window&apos;s import does.</source>
+        <translation>像窗口的导入一样，将参数文件发送给指定的每台设备。</translation>
+    </message>
+    <message>
+        <source>The parameter file (text, at most 32767 bytes).</source>
+        <translation>参数文件（文本，最多 32767 字节）。</translation>
+    </message>
+    <message>
+        <source>Device addresses; &apos;-&apos; reads them from standard input, &apos;@file&apos; from a file, one per line.</source>
+        <translation>设备地址；“-”从标准输入读取，“@文件”从文件读取，每行一个。</translation>
+    </message>
+    <message>
+        <source>Stopping: waiting for the devices under way to answer ...</source>
+        <translation>正在停止：等待进行中的设备应答 ...</translation>
+    </message>
+    <message>
+        <source>%1 imported, %2 failed.</source>
+        <translation>%1 台已导入，%2 台失败。</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>sending %1%</source>
+        <translation>正在发送 %1%</translation>
+    </message>
+    <message>
+        <source>rebooting</source>
+        <translation>正在重启</translation>
+    </message>
+    <message>
+        <source>checking</source>
+        <translation>正在检查</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>Upgrades devices&apos; firmware and waits for each to reboot into the new image: &apos;upgraded&apos; only when it was seen going down and coming back with a new version.</source>
+        <translation>升级设备固件并等待每台设备重启进入新固件：只有看到设备下线并以新版本重新上线，才算“upgraded”。</translation>
+    </message>
+    <message>
+        <source>The firmware image file.</source>
+        <translation>固件文件。</translation>
+    </message>
+    <message>
+        <source>Device addresses; &apos;-&apos; reads them from standard input, &apos;@file&apos; from a file, one per line (a search&apos;s CSV too).</source>
+        <translation>设备地址；“-”从标准输入读取，“@文件”从文件读取，每行一个（也可以是搜索输出的 CSV）。</translation>
+    </message>
+    <message>
+        <source>Devices upgraded at once (1 to %1, default %2).</source>
+        <translation>同时升级的设备数（1 到 %1，默认 %2）。</translation>
+    </message>
+    <message>
+        <source>Seconds a device may keep running after taking the image before it must reboot (default 240).</source>
+        <translation>设备接受固件后、必须重启前可继续运行的秒数（默认 240）。</translation>
+    </message>
+    <message>
+        <source>Seconds a rebooting device may stay away (default 300).</source>
+        <translation>重启中的设备可以离线的秒数（默认 300）。</translation>
+    </message>
+    <message>
+        <source>--parallel: a number from 1 to %1</source>
+        <translation>--parallel：1 到 %1 之间的数字</translation>
+    </message>
+    <message>
+        <source>--gone-within and --back-within take 1 to 3600 seconds</source>
+        <translation>--gone-within 和 --back-within 取 1 到 3600 秒</translation>
+    </message>
+    <message>
+        <source>%1: not a readable file</source>
+        <translation>%1：不是可读的文件</translation>
+    </message>
+    <message>
+        <source>%1: empty file</source>
+        <translation>%1：空文件</translation>
+    </message>
+    <message>
+        <source>Stopping: uploads under way are cut (those devices keep their old image), reboots are no longer watched, devices not yet begun are left alone. Ctrl-C again quits at once.</source>
+        <translation>正在停止：进行中的上传被中断（这些设备保留旧固件），不再监视重启，尚未开始的设备不受影响。再按一次 Ctrl-C 立即退出。</translation>
+    </message>
+    <message>
+        <source>%1 upgraded, %2 not (see the report).</source>
+        <translation>%1 台已升级，%2 台未升级（见报告）。</translation>
+    </message>
+    <message>
+        <source>Write the debug log to standard error.</source>
+        <translation>将调试日志写到标准错误。</translation>
+    </message>
+    <message>
+        <source>vantari-cli %1: %2</source>
+        <translation>vantari-cli %1：%2</translation>
+    </message>
+    <message>
+        <source>Try &apos;vantari-cli %1 --help&apos;.</source>
+        <translation>请尝试“vantari-cli %1 --help”。</translation>
+    </message>
+    <message>
+        <source>no device address given</source>
+        <translation>未给出设备地址</translation>
+    </message>
+    <message>
+        <source>Also ask every address of RANGE, by unicast, for devices behind a router: A.B.C.D/P (P from 16 to 32) or FIRST-LAST. Repeatable; at most 65536 addresses in all.</source>
+        <translation>同时以单播询问 RANGE 中的每个地址，用于路由器后面的设备：A.B.C.D/P（P 为 16 到 32）或 起始-结束。可重复；总共最多 65536 个地址。</translation>
+    </message>
+    <message>
+        <source>The local address to reach the devices from (an adapter of this machine; see &apos;vantari-cli adapters&apos;).</source>
+        <translation>访问设备所用的本机地址（本机的一个适配器；见“vantari-cli adapters”）。</translation>
+    </message>
+    <message>
+        <source>vantari-cli %1: this machine has no IPv4 address to search from</source>
+        <translation>vantari-cli %1：本机没有可用于搜索的 IPv4 地址</translation>
+    </message>
+    <message>
+        <source>%1 is not an address of this machine (see &apos;vantari-cli adapters&apos;)</source>
+        <translation>%1 不是本机的地址（见“vantari-cli adapters”）</translation>
+    </message>
+    <message>
+        <source>missing argument</source>
+        <translation>缺少参数</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>意外的参数“%1”</translation>
+    </message>
+</context>
 </TS>

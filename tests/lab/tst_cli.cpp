@@ -23,6 +23,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void helpAndVersion();
+    void speaksTheWindowsLanguages_data();
+    void speaksTheWindowsLanguages();
     void adaptersAndSearchFormats();
     void allListsDevicesSharingAnAddress();
     void infoInBothFormats();
@@ -290,6 +292,45 @@ void TestCli::helpAndVersion()
     const Run version = cli({"--version"});
     QCOMPARE(version.status, 0);
     QVERIFY(QRegularExpression("^vantari-cli \\d+\\.\\d+\\.\\d+\n$").match(QString::fromUtf8(version.out)).hasMatch());
+}
+
+void TestCli::speaksTheWindowsLanguages_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("help") << "C.UTF-8" << QStringList{"--lang", "zh", "--help"} << 0
+                          << QStringList{"用法：vantari-cli <命令>", "  upgrade        升级设备固件", "--lang LANG"};
+    // Qt's own words of the command parser come in Chinese too.
+    QTest::newRow("a command's help") << "C.UTF-8" << QStringList{"upgrade", "--help", "--lang=zh"} << 0
+                                      << QStringList{"用法：vantari-cli upgrade [选项]", "在命令行选项上显示帮助。",
+                                                     "同时升级的设备数（1 到 256，默认 16）。"};
+    QTest::newRow("from the locale") << "zh_CN.UTF-8" << QStringList{"info", "198.18.02.1"} << 2
+                                     << QStringList{"“198.18.02.1”不是 IPv4 地址", "请尝试“vantari-cli info --help”。"};
+    // What the window's range dialog says, in its words.
+    QTest::newRow("the window's words") << "zh_CN.UTF-8" << QStringList{"search", "--range", "198.18.0.0/8"} << 2
+                                        << QStringList{"198.18.0.0/8：地址过多：范围最大为 /16"};
+    QTest::newRow("--lang over the locale")
+        << "zh_CN.UTF-8" << QStringList{"info", "--lang", "en", "x"} << 2 << QStringList{"'x' is not an IPv4 address"};
+    QTest::newRow("a language not spoken")
+        << "C.UTF-8" << QStringList{"--lang", "fr", "search"} << 2 << QStringList{"--lang takes en or zh"};
+}
+
+void TestCli::speaksTheWindowsLanguages()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, says);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", locale);
+    environment.remove("LANGUAGE");
+    const Run run = runProcess(QStringLiteral(VANTARI_CLI), arguments, QByteArray(), 20000, environment);
+    QCOMPARE(run.status, status);
+    const QString text = QString::fromUtf8(run.out + run.err);
+    for (const QString &words : says)
+        QVERIFY2(text.contains(words), qPrintable(text));
 }
 
 void TestCli::adaptersAndSearchFormats()
