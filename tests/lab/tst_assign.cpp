@@ -140,6 +140,25 @@ void TestAssign::cliGivesTwelveAddresses()
     QCOMPARE(found.value("00:1a:7d:09:00:01"), QString(kCliSquatter));
     QCOMPARE(identities(kOtherShared), otherBefore);
     QVERIFY(fleet->log(kCliSquatter).filter("assign").isEmpty());
+
+    // The batch's report says the same of each device, old and new address, as a success.
+    const QRegularExpressionMatch named =
+        QRegularExpression("Report: (\\S+)\\.csv and (\\S+\\.json)").match(QString::fromUtf8(run.err));
+    QVERIFY2(named.hasMatch(), run.err.constData());
+    QFile saved(named.captured(2));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QJsonObject report = QJsonDocument::fromJson(saved.readAll()).object();
+    QCOMPARE(report.value("batch").toString(), QString("assignment"));
+    QCOMPARE(report.value("succeeded").toInt(), 12);
+    const QJsonArray rows = report.value("devices").toArray();
+    QCOMPARE(rows.size(), 12);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QJsonObject row = rows.at(i).toObject();
+        QCOMPARE(row.value("mac").toString(), devices.at(i).toObject().value("mac").toString());
+        QCOMPARE(row.value("before").toString(), QString(kCliBox));
+        QCOMPARE(row.value("after").toString(), given.at(i));
+        QCOMPARE(row.value("verdict").toString(), QString("assigned"));
+    }
 }
 
 void TestAssign::refusalsMoveNothing_data()
