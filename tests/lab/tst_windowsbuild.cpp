@@ -310,6 +310,14 @@ void TestWindowsBuild::upgradeAndBackupThroughChineseNames()
         QCOMPARE(device.value("after").toString(), QString("V2.0.0"));
         QCOMPARE(fleet->state(device.value("ip").toString()).value("lastUpgradeSize").toDouble(), 250013.0);
     }
+    // Its report next to its log, the devices as the device told them.
+    const QRegularExpressionMatch named =
+        QRegularExpression("Report: (\\S+)\\.csv and (\\S+\\.json)").match(QString::fromUtf8(upgrade.err));
+    QVERIFY2(named.hasMatch(), upgrade.err.constData());
+    // And in Chinese, through the same pipe.
+    const Run help = windowsCli({"--lang", "zh", "upgrade", "--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY2(help.out.startsWith(QString::fromUtf8("用法：vantari-cli upgrade [选项]").toUtf8()), help.out.constData());
 
     const QString backup = files.filePath("备份/相机 1.bin");
     QVERIFY(QDir().mkpath(QFileInfo(backup).path()));
