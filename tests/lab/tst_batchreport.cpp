@@ -33,9 +33,9 @@ private:
 };
 
 namespace {
-// Upgraded; taken but never rebooted (unconfirmed); refuses the login (failed); back with its old version (failed).
+// Upgraded; taken but never rebooted (unconfirmed); refuses the login (failed); rejects the image (failed).
 const QStringList kAddresses{"198.18.1.1", "198.18.1.2", "198.18.1.3", "198.18.1.4"};
-constexpr int kGoneWithinMs = 8000;
+constexpr int kGoneWithinMs = 6000;
 constexpr int kBackWithinMs = 12000;
 const QStringList kTimeFields{"started", "ended", "seconds"};
 
@@ -90,8 +90,7 @@ std::unique_ptr<LabFleet> TestBatchReport::startFleet()
     fleet->addDevice({{"address", kAddresses[0]}});
     fleet->addDevice({{"address", kAddresses[1]}, {"faults", QJsonObject{{"neverReboot", true}}}});
     fleet->addDevice({{"address", kAddresses[2]}, {"faults", QJsonObject{{"refuseLogin", true}}}});
-    fleet->addDevice(
-        {{"address", kAddresses[3]}, {"rebootMs", 15000}, {"faults", QJsonObject{{"imageDoesNotTake", true}}}});
+    fleet->addDevice({{"address", kAddresses[3]}, {"faults", QJsonObject{{"rejectImage", true}}}});
     QString error;
     if (!fleet->start(&error))
         qWarning() << error;
@@ -194,7 +193,8 @@ void TestBatchReport::windowAndCommandLineReportAlike()
     QCOMPARE(rows.at(0).toObject().value("model").toString(), QString("IPC-3519"));
     QVERIFY(!rows.at(0).toObject().value("mac").toString().isEmpty());
     QCOMPARE(rows.at(2).toObject().value("mac").toString(), QString());
-    QCOMPARE(rows.at(3).toObject().value("after").toString(), QString("V5.2.0"));
+    QVERIFY(rows.at(3).toObject().value("reason").toString().startsWith("image rejected by the device"));
+    QCOMPARE(rows.at(3).toObject().value("before").toString(), QString("V5.2.0"));
     QCOMPARE(fromWindow.value("batch").toString(), QString("upgrade"));
     QCOMPARE(fromWindow.value("succeeded").toInt(), 1);
 
