@@ -1,5 +1,30 @@
 #include "Verdict.h"
 
+namespace {
+// Everything a verdict means, one line per kind (in Verdict::Kind's order). The success word depends on the batch;
+// QT_TRANSLATE_NOOP keeps each word both the report's and the source of its translation.
+struct Meaning
+{
+    const char *word;
+    int workerState;
+    int rowState; // DeviceModel::Verdict: -1 none, 0 failed (red), 1 succeeded (green), 2 check by hand (amber)
+    int colour;
+};
+const Meaning kMeanings[] = {
+    {QT_TRANSLATE_NOOP("Verdict", "not started"), 0, -1, -1},
+    {QT_TRANSLATE_NOOP("Verdict", "stopped"), 0, -1, -1},
+    {nullptr, 1, 1, 0x4bae4f},
+    {QT_TRANSLATE_NOOP("Verdict", "unconfirmed"), 2, 2, 0xe69600},
+    {QT_TRANSLATE_NOOP("Verdict", "failed"), -1, 0, 0xf34235},
+};
+const char *const kSuccessWords[] = {
+    QT_TRANSLATE_NOOP("Verdict", "upgraded"),
+    QT_TRANSLATE_NOOP("Verdict", "imported"),
+    QT_TRANSLATE_NOOP("Verdict", "assigned"),
+};
+const char *const kBatchNames[] = {"upgrade", "import", "assignment"};
+} // namespace
+
 Verdict Verdict::fromWorker(int state)
 {
     switch (state) {
@@ -14,114 +39,37 @@ Verdict Verdict::fromWorker(int state)
     }
 }
 
+const char *Verdict::source(Batch batch) const
+{
+    return m_kind == Succeeded ? kSuccessWords[int(batch)] : kMeanings[m_kind].word;
+}
+
 QString Verdict::word(Batch batch) const
 {
-    switch (m_kind) {
-    case Succeeded:
-        switch (batch) {
-        case Batch::Upgrade:
-            return QStringLiteral("upgraded");
-        case Batch::Import:
-            return QStringLiteral("imported");
-        case Batch::Assignment:
-            return QStringLiteral("assigned");
-        }
-        break;
-    case Unconfirmed:
-        return QStringLiteral("unconfirmed");
-    case Failed:
-        return QStringLiteral("failed");
-    case Stopped:
-        return QStringLiteral("stopped");
-    case NotStarted:
-        break;
-    }
-    return QStringLiteral("not started");
+    return QString::fromLatin1(source(batch));
 }
 
 QString Verdict::text(Batch batch) const
 {
-    switch (m_kind) {
-    case Succeeded:
-        switch (batch) {
-        case Batch::Upgrade:
-            return tr("upgraded");
-        case Batch::Import:
-            return tr("imported");
-        case Batch::Assignment:
-            return tr("assigned");
-        }
-        break;
-    case Unconfirmed:
-        return tr("done, not confirmed: check it by hand");
-    case Failed:
-        return tr("failed");
-    case Stopped:
-        return tr("stopped");
-    case NotStarted:
-        break;
-    }
-    return tr("not started");
+    return tr(source(batch));
 }
 
 int Verdict::colour() const
 {
-    switch (m_kind) {
-    case Succeeded:
-        return 0x4bae4f;
-    case Unconfirmed:
-        return 0xe69600;
-    case Failed:
-        return 0xf34235;
-    case Stopped:
-    case NotStarted:
-        break;
-    }
-    return -1;
+    return kMeanings[m_kind].colour;
 }
 
 int Verdict::workerState() const
 {
-    switch (m_kind) {
-    case Succeeded:
-        return 1;
-    case Unconfirmed:
-        return 2;
-    case Failed:
-        return -1;
-    case Stopped:
-    case NotStarted:
-        break;
-    }
-    return 0;
+    return kMeanings[m_kind].workerState;
 }
 
 int Verdict::rowState() const
 {
-    // DeviceModel::Verdict: -1 none, 0 failed (red), 1 succeeded (green), 2 check by hand (amber).
-    switch (m_kind) {
-    case Succeeded:
-        return 1;
-    case Unconfirmed:
-        return 2;
-    case Failed:
-        return 0;
-    case Stopped:
-    case NotStarted:
-        break;
-    }
-    return -1;
+    return kMeanings[m_kind].rowState;
 }
 
 QString Verdict::batchName(Batch batch)
 {
-    switch (batch) {
-    case Batch::Upgrade:
-        return QStringLiteral("upgrade");
-    case Batch::Import:
-        return QStringLiteral("import");
-    case Batch::Assignment:
-        break;
-    }
-    return QStringLiteral("assignment");
+    return QString::fromLatin1(kBatchNames[int(batch)]);
 }

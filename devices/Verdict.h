@@ -34,7 +34,7 @@ public:
     bool succeeded() const { return m_kind == Succeeded; }
     // "upgraded", "imported", "assigned", "unconfirmed", "failed", "stopped" or "not started".
     QString word(Batch batch) const;
-    // The same for the operator, translated.
+    // The same for the operator, in the chosen language.
     QString text(Batch batch) const;
     // The row's colour as 0xRRGGBB (green, amber or red); -1 for none.
     int colour() const;
@@ -48,5 +48,8 @@ public:
     bool operator==(const Verdict &other) const { return m_kind == other.m_kind; }
 
 private:
+    // The word in its source language, the translation's key.
+    const char *source(Batch batch) const;
+
     Kind m_kind;
 };

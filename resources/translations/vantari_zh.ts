@@ -755,8 +755,8 @@
         <translation>已分配</translation>
     </message>
     <message>
-        <source>done, not confirmed: check it by hand</source>
-        <translation>已完成但未确认：请手动检查</translation>
+        <source>unconfirmed</source>
+        <translation>未确认：请手动检查</translation>
     </message>
     <message>
         <source>failed</source>
