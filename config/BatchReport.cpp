@@ -55,7 +55,7 @@ QByteArray toCsv(const Report &report)
 {
     QString text = csv::line(csvHeader());
     for (const Row &row : report.rows)
-        text += csv::line(cells(report, row));
+        text += csv::spreadsheetLine(cells(report, row));
     return text.toUtf8();
 }
 

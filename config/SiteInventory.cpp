@@ -179,7 +179,7 @@ QByteArray toCsv(const QList<Entry> &entries)
 {
     QString text = csv::line(fieldNames());
     for (const Entry &entry : entries)
-        text += csv::line(values(entry));
+        text += csv::spreadsheetLine(values(entry));
     return text.toUtf8();
 }
 
@@ -226,7 +226,7 @@ bool read(const QString &path, QList<Entry> *entries, QString *why)
         const QStringList fields = csvFields(line);
         QJsonObject object;
         for (int i = 0; i < header.size() && i < fields.size(); ++i)
-            object.insert(header.at(i), fields.at(i));
+            object.insert(header.at(i), csv::fromSpreadsheet(fields.at(i)));
         read.append(entryFrom(object));
     }
     *entries = read;

@@ -12,7 +12,25 @@ QString cell(const QString &text)
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
+bool needsGuard(const QString &text)
+{
+    static const QString kFirst = QStringLiteral("=+-@\t\r'");
+    return !text.isEmpty() && kFirst.contains(text.at(0));
+}
 } // namespace
+
+QString spreadsheetLine(const QStringList &cells)
+{
+    QStringList guarded;
+    for (const QString &text : cells)
+        guarded.append(needsGuard(text) ? QLatin1Char('\'') + text : text);
+    return line(guarded);
+}
+
+QString fromSpreadsheet(const QString &field)
+{
+    return field.startsWith(QLatin1Char('\'')) && needsGuard(field.mid(1)) ? field.mid(1) : field;
+}
 
 QString line(const QStringList &cells)
 {

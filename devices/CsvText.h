@@ -7,4 +7,11 @@
 // quoted with its quotes doubled, lines ending with LF.
 namespace csv {
 QString line(const QStringList &cells);
+
+// For files handed to people who open them in a spreadsheet (reports, inventories): a cell a spreadsheet would take
+// for a formula ("=", "+", "-", "@", a tab or carriage return first, all of which a device's name may begin with)
+// is written with an apostrophe before it, as is a cell that begins with one, so that fromSpreadsheet() gives back
+// exactly what was written.
+QString spreadsheetLine(const QStringList &cells);
+QString fromSpreadsheet(const QString &field);
 } // namespace csv
