@@ -10,6 +10,7 @@
 #include "SearchUtils.h"
 #include "ui_Vantari.h"
 #include "UpgradeThread.h"
+#include "Verdict.h"
 
 class BackupFireware;
 class BatchRunner;
@@ -97,8 +98,8 @@ private:
     QMap<int, QString> collectSelectedDevices() const;
     // Runs the batch over the checked rows with the worker make gives for each (see BatchRunner), or refuses it
     // with reason (every row fails, nothing is sent).
-    void runBatch(int batch, const QString &subject, const std::function<DeviceWorker *(const QString &)> &make,
-                  const QString &refusal = QString());
+    void runBatch(Verdict::Batch batch, const QString &subject,
+                  const std::function<DeviceWorker *(const QString &)> &make, const QString &refusal = QString());
     // Starts the batch: disables the form, collects the checked rows and resets the counters. False (with the
     // window back to idle) when no row is checked.
     bool beginBatch(bool logEmpty);

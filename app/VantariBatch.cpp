@@ -63,11 +63,11 @@ void Vantari::endBatch()
     ui.upgrateAlert->hide();
 }
 
-void Vantari::runBatch(int batch, const QString &subject, const std::function<DeviceWorker *(const QString &)> &make,
-                       const QString &refusal)
+void Vantari::runBatch(Verdict::Batch batch, const QString &subject,
+                       const std::function<DeviceWorker *(const QString &)> &make, const QString &refusal)
 {
     delete batchRunner;
-    batchRunner = new BatchRunner(Verdict::Batch(batch), subject, this);
+    batchRunner = new BatchRunner(batch, subject, this);
     batchRunner->setReportFolder(logFolder());
     // Queued (the workers run on their own threads); the model repaints only the row that moved. The workers'
     // stages are the model's.
@@ -80,7 +80,7 @@ void Vantari::runBatch(int batch, const QString &subject, const std::function<De
     connect(batchRunner, &BatchRunner::deviceFinished, this, &Vantari::FinishUpload);
     QVector<BatchRunner::Device> devices;
     for (auto it = selectedDevices.cbegin(); it != selectedDevices.cend(); ++it) {
-        if (Verdict::Batch(batch) == Verdict::Batch::Upgrade)
+        if (batch == Verdict::Batch::Upgrade)
             qDebug() << "upgrade row" << it.key();
         devices.append({it.key(), deviceModel->data(deviceModel->index(it.key(), 1)).toString()});
     }
@@ -103,7 +103,7 @@ void Vantari::on_update_action_clicked()
         return;
     const QString path = ui.update_file_name->text();
     const UpgradeThread::RebootBounds bounds = rebootBounds;
-    runBatch(int(Verdict::Batch::Upgrade), path, [path, bounds](const QString &address) -> DeviceWorker * {
+    runBatch(Verdict::Batch::Upgrade, path, [path, bounds](const QString &address) -> DeviceWorker * {
         return new UpgradeThread(address, path, bounds);
     });
 }
@@ -128,11 +128,11 @@ void Vantari::on_importButton_clicked()
         // device fails, nothing goes out.
         qDebug().noquote() << "import of" << path << "refused:" << parameterfile::describe(read);
         showError(importRefusal(int(read)));
-        runBatch(int(Verdict::Batch::Import), path, nullptr,
+        runBatch(Verdict::Batch::Import, path, nullptr,
                  QStringLiteral("file refused, nothing sent: %1").arg(parameterfile::describe(read)));
         return;
     }
-    runBatch(int(Verdict::Batch::Import), path,
+    runBatch(Verdict::Batch::Import, path,
              [parameters](const QString &address) -> DeviceWorker * { return new ImportParams(address, parameters); });
 }
 

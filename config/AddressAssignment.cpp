@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
@@ -262,12 +261,7 @@ void AddressAssignment::saveReport(const QDateTime &started)
         line.ended = report.ended;
         report.rows.append(line);
     }
-    QString error;
-    if (batchreport::save(report, m_reportFolder, &m_reportPath, &error))
-        qInfo().noquote()
-            << QStringLiteral("batch report: %1.csv and %1.json").arg(QDir::toNativeSeparators(m_reportPath));
-    else
-        qWarning().noquote() << QStringLiteral("batch report not saved: %1").arg(error);
+    m_reportPath = batchreport::saveAndLog(report, m_reportFolder);
 }
 
 bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)

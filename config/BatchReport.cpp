@@ -1,5 +1,6 @@
 #include "BatchReport.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,9 +24,8 @@ QString timeText(const QDateTime &time)
 
 QString secondsText(const Row &row)
 {
-    if (!row.started.isValid() || !row.ended.isValid())
-        return QString();
-    return QString::number(double(row.started.msecsTo(row.ended)) / 1000.0, 'f', 1);
+    const double seconds = row.seconds();
+    return seconds < 0 ? QString() : QString::number(seconds, 'f', 1);
 }
 
 QStringList cells(const Report &report, const Row &row)
@@ -117,6 +117,17 @@ bool save(const Report &report, const QString &folder, QString *basePath, QStrin
     }
     *basePath = base;
     return true;
+}
+
+QString saveAndLog(const Report &report, const QString &folder)
+{
+    QString base;
+    QString error;
+    if (save(report, folder, &base, &error))
+        qInfo().noquote() << QStringLiteral("batch report: %1.csv and %1.json").arg(QDir::toNativeSeparators(base));
+    else
+        qWarning().noquote() << QStringLiteral("batch report not saved: %1").arg(error);
+    return base;
 }
 
 } // namespace batchreport

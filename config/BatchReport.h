@@ -25,6 +25,12 @@ struct Row
     QString reason;
     QDateTime started; // invalid when the device's turn never came
     QDateTime ended;
+
+    // From start to verdict; negative for a device that never started or has no verdict yet.
+    double seconds() const
+    {
+        return started.isValid() && ended.isValid() ? double(started.msecsTo(ended)) / 1000.0 : -1.0;
+    }
 };
 
 struct Report
@@ -45,5 +51,8 @@ QJsonDocument toJson(const Report &report);
 // Writes "vantari-<batch>-<date>-<time>.csv" and ".json" in folder (made when missing), each whole or not at all,
 // never over an earlier report. The path written without its extension in *basePath; false with the reason.
 bool save(const Report &report, const QString &folder, QString *basePath, QString *error);
+// save(), and the batch's last log line: "batch report: P.csv and P.json", or why it was not saved. The path
+// without its extension, empty when not saved.
+QString saveAndLog(const Report &report, const QString &folder);
 
 } // namespace batchreport

@@ -1,9 +1,8 @@
 #include "BatchRunner.h"
 
 #include <QDebug>
-#include <QDir>
 
-BatchRunner::BatchRunner(Verdict::Batch batch, QString subject, QObject *parent) : QObject(parent), m_batch(batch)
+BatchRunner::BatchRunner(Verdict::Batch batch, QString subject, QObject *parent) : QObject(parent)
 {
     m_report.batch = batch;
     m_report.subject = std::move(subject);
@@ -133,13 +132,7 @@ void BatchRunner::finish()
     m_running = false;
     m_report.ended = QDateTime::currentDateTime();
     m_report.interrupted = m_stopRequested;
-    if (!m_reportFolder.isEmpty()) {
-        QString error;
-        if (batchreport::save(m_report, m_reportFolder, &m_reportPath, &error))
-            qInfo().noquote()
-                << QStringLiteral("batch report: %1.csv and %1.json").arg(QDir::toNativeSeparators(m_reportPath));
-        else
-            qWarning().noquote() << QStringLiteral("batch report not saved: %1").arg(error);
-    }
+    if (!m_reportFolder.isEmpty())
+        m_reportPath = batchreport::saveAndLog(m_report, m_reportFolder);
     emit finished();
 }

@@ -60,7 +60,6 @@ private:
     void workerFinished(int position, int state);
     void finish();
 
-    Verdict::Batch m_batch;
     MakeWorker m_make;
     int m_cap = 0;
     QString m_reportFolder;

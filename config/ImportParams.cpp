@@ -21,19 +21,11 @@ void ImportParams::run()
     qDebug().noquote() << QStringLiteral("index:%1  enter update").arg(m_index);
     ProtocolControl control;
     int state = -1;
-    int login = 0;
     QString detail;
     DeviceIdentity identity;
     const auto connectAndLogIn = [&]() {
-        if (control.ConnectRemoteServer(m_ip.toLatin1().constData(), 6087) != 0) {
-            detail = QStringLiteral("no answer on the control port");
-            return false;
-        }
-        if ((login = control.LoginDevice()) != 0) {
-            detail = login::describeFailure(login);
-            return false;
-        }
-        return true;
+        detail = login::connectAndLogIn(control, m_ip);
+        return detail.isEmpty();
     };
     DeviceLock lock(m_ip, QStringLiteral("importing parameters"));
     const bool locked = lock.tryLock();

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include "ProtocolControl.h"
+
 namespace login {
 
 QString describeFailure(int result)
@@ -16,6 +18,14 @@ QString describeFailure(int result)
     default:
         return QStringLiteral("no answer to the login");
     }
+}
+
+QString connectAndLogIn(ProtocolControl &control, const QString &ip)
+{
+    if (control.ConnectRemoteServer(ip.toLatin1().constData(), 6087) != 0)
+        return QStringLiteral("no answer on the control port");
+    const int result = control.LoginDevice();
+    return result == 0 ? QString() : describeFailure(result);
 }
 
 QString stateName(ravelnet::LoginState state)

@@ -4,6 +4,8 @@
 
 #include "DeviceLogin.h"
 
+class ProtocolControl;
+
 // What a control login's result and a device's login state mean, in the words the log, the command line and the
 // window's messages use: one place, so every front end says the same.
 namespace login {
@@ -12,6 +14,9 @@ QString describeFailure(int result);
 // The login state as the search lists and reports name it: "universal", "inactive", "own", "" when not known.
 QString stateName(ravelnet::LoginState state);
 ravelnet::LoginState stateFromName(const QString &name);
+// Connects to the device's control port and logs in the way it asks. Empty when logged in, else why not, in these
+// words ("no answer on the control port", or describeFailure's).
+QString connectAndLogIn(ProtocolControl &control, const QString &ip);
 // Logs the warning for a device still on the universal password; nothing for other states.
 void warnIfUniversal(const QString &ip, ravelnet::LoginState state);
 } // namespace login

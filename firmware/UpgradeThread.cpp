@@ -120,11 +120,9 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     DeviceLock lock(m_address, QStringLiteral("upgrading"));
     if (!lock.tryLock())
         return conclude(-1, QStringLiteral("busy: %1").arg(lock.holder()));
-    if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0)
-        return failed(QStringLiteral("no answer on the control port"));
-    const int login = control.LoginDevice();
-    if (login != 0)
-        return failed(login::describeFailure(login));
+    const QString refused = login::connectAndLogIn(control, m_address);
+    if (!refused.isEmpty())
+        return failed(refused);
     login::warnIfUniversal(m_address, control.LastLoginState());
 
     // What the device runs now, so its return can be told from a device that never rebooted, and what it is for
@@ -133,11 +131,9 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     DeviceIdentity identity;
     if (!readIdentity(control, &identity)) {
         // A lost answer closed the connection: once more, as from the start.
-        if (control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087) != 0)
-            return failed(QStringLiteral("no answer on the control port"));
-        const int again = control.LoginDevice();
-        if (again != 0)
-            return failed(login::describeFailure(again));
+        const QString again = login::connectAndLogIn(control, m_address);
+        if (!again.isEmpty())
+            return failed(again);
         m_versionBefore = firmwareVersionAtLogin(control);
     }
     setIdentity(identity);

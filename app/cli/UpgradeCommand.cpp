@@ -204,8 +204,7 @@ int upgradeCommand(const QStringList &arguments, Io &io)
     const QVector<batchreport::Row> &rows = runner.report().rows;
     for (const batchreport::Row &row : rows) {
         failed += row.verdict.succeeded() ? 0 : 1;
-        const double seconds =
-            row.started.isValid() && row.ended.isValid() ? double(row.started.msecsTo(row.ended)) / 1000.0 : 0.0;
+        const double seconds = qMax(0.0, row.seconds());
         const QString result = row.verdict.word(Verdict::Batch::Upgrade);
         table.rows.append({row.address, result, row.before, row.after,
                            row.started.isValid() ? QString::number(seconds, 'f', 1) : QString(), row.reason});
