@@ -94,6 +94,8 @@ private:
     void useRanges(const QStringList &ranges, bool remember);
     // The label beside Search when no search runs: how many ranges the next search asks.
     void showRangeSummary();
+    // One log line for each MAC the last search heard from several addresses.
+    QStringList sharedMacWarnings() const;
     void retranslateRanges();
     QMap<int, QString> collectSelectedDevices() const;
     // Runs the batch over the checked rows with the worker make gives for each (see BatchRunner), or refuses it

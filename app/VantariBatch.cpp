@@ -159,8 +159,9 @@ QString Vantari::importRefusal(int result)
 void Vantari::FinishUpload(int index, int state)
 {
     const Verdict verdict = Verdict::fromWorker(state);
+    const QString reason = batchRunner ? batchRunner->reasonFor(index) : QString();
     if (verdict.rowState() >= 0)
-        deviceModel->setState(index, verdict.rowState());
+        deviceModel->setState(index, verdict.rowState(), reason);
     switch (verdict.kind()) {
     case Verdict::Succeeded:
         ++successCount;

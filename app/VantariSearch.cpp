@@ -9,6 +9,7 @@
 
 #include "DeviceModel.h"
 #include "LoginWords.h"
+#include "SharedMacs.h"
 #include "TcpLink.h"
 
 void Vantari::on_SearchBtn_clicked()
@@ -28,7 +29,11 @@ void Vantari::setTabelToShowList()
     // The coordinator wrote the list before emitting done() and writes it again only on the next search,
     // which cannot start while Search is disabled.
     searchResults = searchUtils.results();
-    qDebug() << "search results:" << searchResults;
+    qInfo().noquote() << QStringLiteral("search from %1: %2 device(s) listed")
+                             .arg(ui.IPSel->currentText())
+                             .arg(searchResults.size());
+    for (const QString &shared : sharedMacWarnings())
+        qWarning().noquote() << shared;
     // The private answers read once, by address: who answers from it, and whether any of them is inactive (one
     // pass, not one per row: a site of thousands of devices fills its table without holding the window).
     QHash<QString, QSet<QString>> macsAt;
@@ -44,6 +49,11 @@ void Vantari::setTabelToShowList()
                       valueAfterKey(text, QStringLiteral("Platform-Message=")), -1};
         row.login = loginMarkOf(inactiveAt.contains(row.ip), text);
         row.sharing = qMax(1, macsAt.value(row.ip).size());
+        // One line a device, so the log tells what the table showed.
+        qDebug().noquote() << QStringLiteral("listed %1 %2 mac %3 login %4")
+                                  .arg(row.ip, row.type,
+                                       valueAfterKey(text, QStringLiteral("MAC=")).trimmed(),
+                                       login::stateName(ravelnet::LoginState(row.login)));
         login::warnIfUniversal(row.ip, ravelnet::LoginState(row.login));
         deviceModel->appendRow(row);
     }
@@ -61,4 +71,13 @@ void Vantari::setTabelToShowList()
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
+}
+
+QStringList Vantari::sharedMacWarnings() const
+{
+    QStringList lines;
+    const QMap<QString, QStringList> shared = sharedmacs::inAnswers(searchUtils.privateAnswers());
+    for (auto it = shared.cbegin(); it != shared.cend(); ++it)
+        lines.append(sharedmacs::describe(it.key(), it.value()));
+    return lines;
 }

@@ -117,12 +117,25 @@ void BatchRunner::workerFinished(int position, int state)
     row.model = identity.model;
     row.before = worker->before();
     row.after = worker->after();
+    // Every verdict's line names its device, so the log alone tells which device ended how, and why.
+    qInfo().noquote() << QStringLiteral("%1 of %2: %3%4")
+                             .arg(Verdict::batchName(m_report.batch), row.address, row.verdict.word(m_report.batch),
+                                  row.reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(row.reason));
     --m_underWay;
     --m_pending;
     emit deviceFinished(m_devices.at(position).id, state);
     startMore();
     if (m_pending == 0)
         finish();
+}
+
+QString BatchRunner::reasonFor(int id) const
+{
+    for (int position = 0; position < m_devices.size() && position < m_report.rows.size(); ++position) {
+        if (m_devices.at(position).id == id)
+            return m_report.rows.at(position).reason;
+    }
+    return QString();
 }
 
 void BatchRunner::finish()

@@ -44,6 +44,8 @@ public:
     bool running() const { return m_running; }
     bool stopped() const { return m_stopRequested; }
     const batchreport::Report &report() const { return m_report; }
+    // Why the device the signals name by id ended as it did, in the report's words; empty before its verdict.
+    QString reasonFor(int id) const;
     // The report's path without its extension once saved; empty before, or when it could not be.
     const QString &reportPath() const { return m_reportPath; }
 

@@ -1,5 +1,7 @@
 #include "DeviceInfo.h"
 
+#include <QApplication>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFileDialog>
@@ -136,13 +138,39 @@ void DeviceInfo::on_Setting_clicked()
 
 void DeviceInfo::logMoveCheck(const QString &newAddress, const QString &mac)
 {
-    // The check takes up to its bound; it runs on a thread of its own and only logs, so the dialog stays free and
-    // may close meanwhile.
+    // The check takes up to its bound; it runs on a thread of its own, so the dialog stays free and may close
+    // meanwhile. What it found is logged and told in a box of its own that holds no window.
     QThread *check = QThread::create([newAddress, mac]() {
-        qDebug().noquote() << "address change:" << describeMove(watchMove(newAddress, mac), newAddress);
+        const MoveCheck found = watchMove(newAddress, mac);
+        qInfo().noquote() << "address change:" << describeMove(found, newAddress);
+        QMetaObject::invokeMethod(
+            qApp, [found, newAddress]() { showMoveCheck(found, newAddress); }, Qt::QueuedConnection);
     });
     connect(check, &QThread::finished, check, &QObject::deleteLater);
     check->start();
+}
+
+QString DeviceInfo::moveCheckText(MoveCheck found, const QString &newAddress)
+{
+    switch (found) {
+    case MoveCheck::Answering:
+        return tr("moved to %1, answering").arg(newAddress);
+    case MoveCheck::OtherDevice:
+        return tr("not seen at %1 (another device answers there): check it by hand").arg(newAddress);
+    case MoveCheck::NotSeen:
+        break;
+    }
+    return tr("not seen at %1: check it by hand").arg(newAddress);
+}
+
+void DeviceInfo::showMoveCheck(MoveCheck found, const QString &newAddress)
+{
+    auto *box = new QMessageBox(found == MoveCheck::Answering ? QMessageBox::Information : QMessageBox::Warning,
+                                tr("Address change"), moveCheckText(found, newAddress), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("moveCheckBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void DeviceInfo::on_Factory_Reset_clicked()

@@ -5,6 +5,7 @@
 
 #include "DeviceRecord.h"
 #include "DeviceSession.h"
+#include "MoveCheck.h"
 #include "ui_DeviceInfo.h"
 
 // The settings dialog of one device: reads its network configuration and identity over its own connection,
@@ -21,6 +22,9 @@ public:
     bool connectDevice(const QString &ip);
     // Why connectDevice failed.
     DeviceSession::OpenFailure openFailure() const { return session.openFailure(); }
+    // What the check after an address change found, in the operator's language, and the box that tells it.
+    static QString moveCheckText(MoveCheck found, const QString &newAddress);
+    static void showMoveCheck(MoveCheck found, const QString &newAddress);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -64,8 +64,10 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (index.column() == kIpColumn)
             return row.ip;
-        if (index.column() == kTypeColumn)
-            return row.sharing > 1 ? tr("%1 (%2 devices)").arg(row.type).arg(row.sharing) : row.type;
+        if (index.column() == kTypeColumn) {
+            const QString type = row.sharing > 1 ? tr("%1 (%2 devices)").arg(row.type).arg(row.sharing) : row.type;
+            return row.reason.isEmpty() ? type : tr("%1: %2").arg(type, stateText(row));
+        }
         return QString();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
@@ -88,6 +90,8 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
         }
         return QVariant();
     case Qt::ToolTipRole:
+        if (!row.reason.isEmpty())
+            return stateText(row);
         if (row.state == CheckByHand)
             return tr("Upgraded, but not seen back after its reboot: check it by hand");
         if (row.login == kLoginInactive)
@@ -148,6 +152,12 @@ Qt::ItemFlags DeviceModel::flags(const QModelIndex &index) const
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 }
 
+QString DeviceModel::stateText(const DeviceRow &row)
+{
+    const QString verdict = row.state == CheckByHand ? tr("check by hand") : tr("failed");
+    return tr("%1 (%2)").arg(verdict, row.reason);
+}
+
 void DeviceModel::clear()
 {
     beginResetModel();
@@ -166,12 +176,13 @@ void DeviceModel::refresh()
     endResetModel();
 }
 
-void DeviceModel::setState(int row, int state)
+void DeviceModel::setState(int row, int state, const QString &reason)
 {
     if (row < 0 || row >= m_rows.size())
         return;
     beginResetModel();
     m_rows[row].state = state;
+    m_rows[row].reason = state == Failed || state == CheckByHand ? reason : QString();
     m_rows[row].stage = Idle;
     m_rows[row].percent = 0;
     endResetModel();

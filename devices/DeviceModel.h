@@ -55,12 +55,16 @@ public:
     // Appends without notifying views; refresh() tells them once for a whole batch of rows.
     void appendRow(const DeviceRow &row);
     void refresh();
-    void setState(int row, int state);
+    // The row's verdict, and why (kept for a failed or amber row: its tooltip and its type cell tell it).
+    void setState(int row, int state, const QString &reason = QString());
     // Repaints only that row, so progress of many devices costs little.
     void setProgress(int row, int stage, int percent);
     void checkAll();
     void uncheckAll();
     const QVector<DeviceRow> &rows() const { return m_rows; }
+
+    // A failed or amber row's state and reason, as its tooltip and type cell show them.
+    static QString stateText(const DeviceRow &row);
 
 private:
     void setAllChecked(bool checked);

@@ -51,4 +51,6 @@ struct DeviceRow
     int login = -1;
     // Devices answering the private search from this row's address (factory-default cameras share one).
     int sharing = 1;
+    // Why a batch failed on the row or left it to be checked, in the batch report's words; empty otherwise.
+    QString reason = QString();
 };

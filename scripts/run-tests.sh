@@ -23,6 +23,9 @@ fi
 ./scripts/build.sh
 (cd "${VANTARI_BUILD_DIR:-build}" && ctest -j2 --output-on-failure "$@")
 
+echo "== README's first command, without a display =="
+./scripts/first-command-check.sh
+
 echo "== Debian package: install, run, purge =="
 ./scripts/package-check.sh
 

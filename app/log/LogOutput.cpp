@@ -39,11 +39,27 @@ const char *levelOf(QtMsgType type)
     return "";
 }
 
+// One event, one line of the file: a message that spans lines (a device's answer quoted whole) is folded onto its
+// first, so every line of the file starts with its time stamp and level; a message that names its own level
+// does not get it twice.
+QByteArray fileLine(QtMsgType type, const QByteArray &text)
+{
+    QByteArray folded = text;
+    folded.replace("\r\n", "\n");
+    folded.replace('\r', '\n');
+    while (folded.endsWith('\n'))
+        folded.chop(1);
+    folded.replace("\n", " | ");
+    const QByteArray level = QByteArray(levelOf(type)) + ": ";
+    if (folded.startsWith(level))
+        folded.remove(0, level.size());
+    return QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + level + folded;
+}
+
 void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QByteArray text = qFormatLogMessage(type, context, message).toUtf8();
-    logFile().append(QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + levelOf(type) + ": " +
-                     text);
+    logFile().append(fileLine(type, text));
     if ((type == QtDebugMsg || type == QtInfoMsg) && !debugShown.load())
         return;
     const QByteArray line = text + '\n';

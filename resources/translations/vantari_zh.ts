@@ -207,6 +207,22 @@
         <source>save parameter</source>
         <translation>保存参数</translation>
     </message>
+    <message>
+        <source>Address change</source>
+        <translation>地址修改</translation>
+    </message>
+    <message>
+        <source>moved to %1, answering</source>
+        <translation>已移至 %1，正在应答</translation>
+    </message>
+    <message>
+        <source>not seen at %1 (another device answers there): check it by hand</source>
+        <translation>在 %1 未见到该设备（另一台设备在该地址应答）：请手动检查</translation>
+    </message>
+    <message>
+        <source>not seen at %1: check it by hand</source>
+        <translation>在 %1 未见到该设备：请手动检查</translation>
+    </message>
 </context>
 <context>
     <name>DeviceModel</name>
@@ -237,6 +253,22 @@
     <message>
         <source>%1 (%2 devices)</source>
         <translation>%1（%2 台设备）</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>check by hand</source>
+        <translation>请手动检查</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
     </message>
 </context>
 <context>
@@ -686,6 +718,10 @@
     <message>
         <source>no control password known: give it with &quot;Control password...&quot;</source>
         <translation>未知控制密码：请通过“控制密码...”输入</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
     </message>
 </context>
 <context>

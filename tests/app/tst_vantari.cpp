@@ -107,7 +107,8 @@ void TestVantari::formMatchesLayout()
     QCOMPARE(child<QPushButton>("btn_close")->maximumSize(), QSize(40, 20));
     QCOMPARE(child<QPushButton>("btn_logo")->geometry(), QRect(500, 380, 75, 46));
     QCOMPARE(child<QLabel>("version")->text(), QString("v1.0.15"));
-    QCOMPARE(child<QLabel>("tag")->text(), QString("(Product Version)"));
+    // No placeholder where the product would name itself.
+    QCOMPARE(child<QLabel>("tag")->text(), QString());
     QCOMPARE(child<QWidget>("SearchBtn")->font().family(), QString("Calibri"));
     QCOMPARE(child<QWidget>("SearchBtn")->font().pointSize(), 11);
 
@@ -187,7 +188,8 @@ void TestVantari::languageSwitch()
     child<QToolButton>("zhBtn")->click();
     QCOMPARE(child<QPushButton>("SearchBtn")->text(), QString::fromUtf8("搜索"));
     QCOMPARE(child<QLabel>("label")->text(), QString::fromUtf8("语言"));
-    QCOMPARE(child<QLabel>("tag")->text(), QString::fromUtf8("(生产版本)"));
+    // No placeholder shown as text, in either language.
+    QCOMPARE(child<QLabel>("tag")->text(), QString());
     QCOMPARE(child<QToolButton>("updateButton")->text(), QString::fromUtf8("升级"));
     QCOMPARE(child<QComboBox>("ProtocolSel")->itemText(1), QString("Onvif"));
     QCOMPARE(child<QComboBox>("ProtocolSel")->currentIndex(), 0);
