@@ -37,6 +37,7 @@ Vantari::Vantari(QWidget *parent) : QMainWindow(parent)
     setFixedSize(size());
     ui.upgrateAlert->hide();
     ui.update_action->hide();
+    ui.allowDowngrade->hide();
 
     searchUtils.fillAdapters(ui.IPSel);
     configureRanges();

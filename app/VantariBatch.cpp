@@ -95,6 +95,7 @@ void Vantari::on_updateButton_clicked()
     firmwarePath = QFileDialog::getOpenFileName(this, tr("Upgrate Device"), QString(), QStringLiteral("File(*.*)"));
     ui.update_file_name->setText(firmwarePath);
     ui.update_action->setVisible(!firmwarePath.isEmpty());
+    ui.allowDowngrade->setVisible(!firmwarePath.isEmpty());
 }
 
 void Vantari::on_update_action_clicked()
@@ -103,8 +104,11 @@ void Vantari::on_update_action_clicked()
         return;
     const QString path = ui.update_file_name->text();
     const UpgradeThread::RebootBounds bounds = rebootBounds;
-    runBatch(Verdict::Batch::Upgrade, path, [path, bounds](const QString &address) -> DeviceWorker * {
-        return new UpgradeThread(address, path, bounds);
+    const bool allowDowngrade = ui.allowDowngrade->isChecked();
+    runBatch(Verdict::Batch::Upgrade, path, [path, bounds, allowDowngrade](const QString &address) -> DeviceWorker * {
+        auto *worker = new UpgradeThread(address, path, bounds);
+        worker->setAllowDowngrade(allowDowngrade);
+        return worker;
     });
 }
 
@@ -239,6 +243,10 @@ void Vantari::getSystemClick(int index)
         case DeviceSession::OpenFailure::NotActivated:
             why = tr("The device is not activated: check it and choose \"Activate checked devices...\" (right "
                      "click).");
+            break;
+        case DeviceSession::OpenFailure::OtherPassword:
+            why = tr("The device refused the login: it was activated with another control password than this "
+                     "site's. Give its password with \"Control password...\" (right click).");
             break;
         case DeviceSession::OpenFailure::LoginRefused:
         case DeviceSession::OpenFailure::NoPassword:

@@ -3,7 +3,9 @@
 #include "Vantari.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QThread>
 
@@ -14,7 +16,10 @@ void Vantari::saveInventory()
 {
     if (inventoryThread || searchResults.isEmpty())
         return;
-    QString path = QFileDialog::getSaveFileName(this, tr("Save inventory"), QStringLiteral("inventory.json"),
+    // In the user's documents, not wherever the program was started from.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(this, tr("Save inventory"),
+                                                QDir(documents).filePath(QStringLiteral("inventory.json")),
                                                 tr("JSON (*.json);;CSV (*.csv)"));
     if (path.isEmpty())
         return;
@@ -29,9 +34,11 @@ void Vantari::saveInventory()
     inventoryThread = QThread::create([this, listed, answers, adapter, asCsv, path]() {
         const QList<inventory::Entry> entries = inventory::collect(listed, answers, &inventoryStop);
         const QByteArray data = asCsv ? inventory::toCsv(entries) : inventory::toJson(adapter, entries).toJson();
-        int unread = 0;
-        for (const inventory::Entry &entry : entries)
-            unread += entry.note.isEmpty() ? 0 : 1;
+        QStringList unread;
+        for (const inventory::Entry &entry : entries) {
+            if (entry.unread)
+                unread.append(QStringLiteral("%1 (%2)").arg(entry.ip, entry.note));
+        }
         QMetaObject::invokeMethod(
             this,
             [this, data, path, unread, count = entries.size()]() {
@@ -44,9 +51,11 @@ void Vantari::saveInventory()
                 const bool saved = wholefile::write(path, data, wholefile::Mode::Binary, &why);
                 QString text = saved ? tr("Inventory of %1 device(s) saved to %2.").arg(count).arg(path)
                                      : tr("The inventory could not be saved to %1: %2").arg(path, why);
-                if (saved && unread > 0)
+                if (saved && !unread.isEmpty())
                     text += QLatin1Char('\n') +
-                            tr("%1 device(s) could not be read: their rows hold what the search gave.").arg(unread);
+                            tr("%1 device(s) could not be read: their rows hold what the search gave.")
+                                .arg(unread.size()) +
+                            QLatin1Char('\n') + unread.join(QLatin1Char('\n'));
                 qDebug().noquote() << text;
                 auto *box = new QMessageBox(saved ? QMessageBox::Information : QMessageBox::Warning, tr("information"),
                                             text, QMessageBox::Ok, this);

@@ -1,5 +1,6 @@
 #include "AddressAssignment.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -150,8 +151,9 @@ bool AddressAssignment::plan(const QString &start, const QString &mask, const QS
     }
     const quint32 adapterNet = adapter & netmask;
     if (!anySubnet && (first & netmask) != adapterNet) {
-        *error = QStringLiteral("%1 is outside the adapter's subnet %2/%3: devices there could not be reached (give "
-                                "--any-subnet to plan there all the same)")
+        *error = QCoreApplication::translate("AddressAssignment",
+                                             "%1 is outside the adapter's subnet %2/%3: devices there could not be "
+                                             "reached (give --any-subnet to plan there all the same)")
                      .arg(start, dotted(adapterNet), dotted(netmask));
         return false;
     }

@@ -53,10 +53,10 @@ QStringList csvHeader()
 
 QByteArray toCsv(const Report &report)
 {
-    QString text = csv::line(csvHeader());
+    QList<QStringList> rows;
     for (const Row &row : report.rows)
-        text += csv::spreadsheetLine(cells(report, row));
-    return text.toUtf8();
+        rows.append(cells(report, row));
+    return csv::spreadsheetFile(csvHeader(), rows);
 }
 
 QJsonDocument toJson(const Report &report)

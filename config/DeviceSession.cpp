@@ -43,7 +43,9 @@ bool DeviceSession::open(const QString &ip)
         // Only a device that answered and said no refused the login; a broken exchange is no answer.
         switch (login) {
         case ravelnet::LoginRefused:
-            m_openFailure = OpenFailure::LoginRefused;
+            m_openFailure = m_control.LastLoginState() == ravelnet::LoginState::OwnPassword
+                                ? OpenFailure::OtherPassword
+                                : OpenFailure::LoginRefused;
             break;
         case ravelnet::LoginNotActivated:
             m_openFailure = OpenFailure::NotActivated;
@@ -86,6 +88,8 @@ QString DeviceSession::describe(OpenFailure failure)
         return QStringLiteral("no answer");
     case OpenFailure::LoginRefused:
         return login::describeFailure(ravelnet::LoginRefused);
+    case OpenFailure::OtherPassword:
+        return login::describeFailure(ravelnet::LoginRefused, ravelnet::LoginState::OwnPassword);
     case OpenFailure::NotActivated:
         return login::describeFailure(ravelnet::LoginNotActivated);
     case OpenFailure::NoPassword:

@@ -1,5 +1,6 @@
 #include "SiteInventory.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -13,6 +14,7 @@
 #include "CsvText.h"
 #include "DeviceRecord.h"
 #include "DeviceSession.h"
+#include "SharedMacs.h"
 
 namespace inventory {
 
@@ -63,6 +65,7 @@ void readDevice(Entry *entry)
 {
     DeviceSession session;
     if (!session.open(entry->ip)) {
+        entry->unread = true;
         entry->note = DeviceSession::describe(session.openFailure());
         return;
     }
@@ -147,7 +150,27 @@ QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswer
         readers.emplace_back(read);
     for (std::thread &reader : readers)
         reader.join();
-    return QList<Entry>(work.begin(), work.end());
+    QList<Entry> entriesRead(work.begin(), work.end());
+    noteSharedMacs(&entriesRead);
+    return entriesRead;
+}
+
+void noteSharedMacs(QList<Entry> *entries)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (const Entry &entry : qAsConst(*entries))
+        pairs.append({entry.mac, entry.ip});
+    const QMap<QString, QStringList> shared = sharedmacs::inPairs(pairs);
+    QHash<QString, QStringList> byKey;
+    for (auto it = shared.cbegin(); it != shared.cend(); ++it)
+        byKey.insert(macKey(it.key()), it.value());
+    for (Entry &entry : *entries) {
+        const QStringList addresses = byKey.value(macKey(entry.mac));
+        if (addresses.isEmpty())
+            continue;
+        const QString note = QStringLiteral("the same MAC is answered from %1").arg(addresses.join(QStringLiteral(", ")));
+        entry.note = entry.note.isEmpty() ? note : entry.note + QStringLiteral("; ") + note;
+    }
 }
 
 QStringList fieldNames()
@@ -177,10 +200,10 @@ QJsonDocument toJson(const QString &adapter, const QList<Entry> &entries)
 
 QByteArray toCsv(const QList<Entry> &entries)
 {
-    QString text = csv::line(fieldNames());
+    QList<QStringList> rows;
     for (const Entry &entry : entries)
-        text += csv::spreadsheetLine(values(entry));
-    return text.toUtf8();
+        rows.append(values(entry));
+    return csv::spreadsheetFile(fieldNames(), rows);
 }
 
 bool read(const QString &path, QList<Entry> *entries, QString *why)
@@ -194,7 +217,7 @@ bool read(const QString &path, QList<Entry> *entries, QString *why)
         *why = QStringLiteral("%1: larger than %2 MiB: not an inventory").arg(path).arg(kMaxFileBytes >> 20);
         return false;
     }
-    const QByteArray data = file.read(kMaxFileBytes + 1);
+    const QByteArray data = csv::withoutByteOrderMark(file.read(kMaxFileBytes + 1));
     QList<Entry> read;
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(data, &error);
@@ -217,7 +240,9 @@ bool read(const QString &path, QList<Entry> *entries, QString *why)
     const int ipAt = header.indexOf(QStringLiteral("ip"));
     const int macAt = header.indexOf(QStringLiteral("mac"));
     if (ipAt < 0 || macAt < 0) {
-        *why = QStringLiteral("%1: neither an inventory's JSON nor a CSV with ip and mac columns").arg(path);
+        *why = QCoreApplication::translate("SiteInventory",
+                                           "%1: neither an inventory's JSON nor a CSV with ip and mac columns")
+                   .arg(path);
         return false;
     }
     for (const QString &line : lines.mid(1)) {
@@ -235,24 +260,50 @@ bool read(const QString &path, QList<Entry> *entries, QString *why)
 
 QList<Change> compare(const QList<Entry> &before, const QList<Entry> &now)
 {
-    QHash<QString, Entry> earlier;
+    QHash<QString, QList<Entry>> earlier;
     for (const Entry &entry : before) {
         if (!macKey(entry.mac).isEmpty())
-            earlier.insert(macKey(entry.mac), entry);
+            earlier[macKey(entry.mac)].append(entry);
     }
+    QHash<QString, int> nowCount;
+    for (const Entry &entry : now)
+        ++nowCount[macKey(entry.mac)];
     QList<Change> changes;
     QSet<QString> seen;
+    QSet<QString> seenShared; // "mac ip" of the entries of a shared MAC already compared
     for (const Entry &entry : now) {
         const QString key = macKey(entry.mac);
-        if (key.isEmpty() || seen.contains(key))
+        if (key.isEmpty())
             continue;
-        seen.insert(key);
         if (!earlier.contains(key)) {
-            changes.append({Change::Added, entry.mac, entry.ip, QString(), entry.ip});
+            if (!seen.contains(key))
+                changes.append({Change::Added, entry.mac, entry.ip, QString(), entry.ip});
+            seen.insert(key);
             continue;
         }
-        const Entry &old = earlier.value(key);
-        if (old.ip != entry.ip)
+        // A MAC that several devices give (then or now) names none of them: those devices are told apart by their
+        // address too, and none of them is said to have moved, since nothing says which went where.
+        const QList<Entry> &candidates = earlier[key];
+        const bool shared = candidates.size() > 1 || nowCount.value(key) > 1;
+        const Entry *match = &candidates.first();
+        if (shared) {
+            if (seenShared.contains(key + QLatin1Char(' ') + entry.ip))
+                continue;
+            seenShared.insert(key + QLatin1Char(' ') + entry.ip);
+            match = nullptr;
+            for (const Entry &candidate : candidates) {
+                if (candidate.ip == entry.ip)
+                    match = &candidate;
+            }
+            seen.insert(key);
+            if (!match)
+                continue;
+        } else if (seen.contains(key)) {
+            continue;
+        }
+        seen.insert(key);
+        const Entry &old = *match;
+        if (!shared && old.ip != entry.ip)
             changes.append({Change::Moved, entry.mac, entry.ip, old.ip, entry.ip});
         // A value the device could not give now (or then) is no change.
         if (!old.firmware.isEmpty() && !entry.firmware.isEmpty() && old.firmware != entry.firmware)

@@ -19,7 +19,8 @@ struct Entry
     QString serial;
     QString model;
     QString firmware;
-    QString note; // why some values are missing (the device could not be read), else empty
+    QString note; // why some values are missing (the device could not be read), and a MAC other devices share
+    bool unread = false; // the device could not be read: its values are its search answer's
 };
 
 // Reads every listed device (search record texts) over a control connection of its own (0x49, 0x50, after the
@@ -29,10 +30,14 @@ struct Entry
 QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswers,
                      const std::atomic<bool> *stop = nullptr);
 
+// Adds to the note of every entry whose MAC other entries at other addresses give too, naming those addresses.
+void noteSharedMacs(QList<Entry> *entries);
+
 QStringList fieldNames(); // ip, mac, name, serial, model, firmware, note
 QStringList values(const Entry &entry);
 QJsonDocument toJson(const QString &adapter, const QList<Entry> &entries);
-// RFC 4180, the header line first, lines ending with LF: what the command line's csv format prints.
+// RFC 4180, the header line first, lines ending with LF, after UTF-8's byte-order mark (for a spreadsheet): what
+// the command line's csv format prints.
 QByteArray toCsv(const QList<Entry> &entries);
 
 // An earlier inventory, as this program wrote it: JSON ({"devices": [...]}) or CSV with the header line. False with

@@ -32,6 +32,28 @@ QString fromSpreadsheet(const QString &field)
     return field.startsWith(QLatin1Char('\'')) && needsGuard(field.mid(1)) ? field.mid(1) : field;
 }
 
+namespace {
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+}
+
+QByteArray withByteOrderMark(const QByteArray &utf8)
+{
+    return kByteOrderMark + utf8;
+}
+
+QByteArray withoutByteOrderMark(const QByteArray &bytes)
+{
+    return bytes.startsWith(kByteOrderMark) ? bytes.mid(kByteOrderMark.size()) : bytes;
+}
+
+QByteArray spreadsheetFile(const QStringList &headers, const QList<QStringList> &rows)
+{
+    QString text = line(headers);
+    for (const QStringList &row : rows)
+        text += spreadsheetLine(row);
+    return withByteOrderMark(text.toUtf8());
+}
+
 QString line(const QStringList &cells)
 {
     QStringList quoted;

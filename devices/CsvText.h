@@ -14,4 +14,13 @@ QString line(const QStringList &cells);
 // exactly what was written.
 QString spreadsheetLine(const QStringList &cells);
 QString fromSpreadsheet(const QString &field);
+
+// Files for a spreadsheet start with UTF-8's byte-order mark: without it a spreadsheet takes the bytes for the
+// system's 8-bit encoding and shows Chinese names garbled. Readers take files with or without it.
+QByteArray withByteOrderMark(const QByteArray &utf8);
+QByteArray withoutByteOrderMark(const QByteArray &bytes);
+
+// A whole file for a spreadsheet: the byte-order mark, the header line, then each row guarded as spreadsheetLine
+// does. Every report and inventory is written by it.
+QByteArray spreadsheetFile(const QStringList &headers, const QList<QStringList> &rows);
 } // namespace csv

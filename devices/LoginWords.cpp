@@ -6,10 +6,13 @@
 
 namespace login {
 
-QString describeFailure(int result)
+QString describeFailure(int result, ravelnet::LoginState state)
 {
     switch (result) {
     case ravelnet::LoginRefused:
+        if (state == ravelnet::LoginState::OwnPassword)
+            return QStringLiteral("login refused: it was activated with another control password than the one "
+                                  "given for it");
         return QStringLiteral("login refused");
     case ravelnet::LoginNotActivated:
         return QStringLiteral("not activated: activate it first");
@@ -25,7 +28,7 @@ QString connectAndLogIn(ProtocolControl &control, const QString &ip)
     if (control.ConnectRemoteServer(ip.toLatin1().constData(), 6087) != 0)
         return QStringLiteral("no answer on the control port");
     const int result = control.LoginDevice();
-    return result == 0 ? QString() : describeFailure(result);
+    return result == 0 ? QString() : describeFailure(result, control.LastLoginState());
 }
 
 QString stateName(ravelnet::LoginState state)

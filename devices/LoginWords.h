@@ -10,7 +10,8 @@ class ProtocolControl;
 // window's messages use: one place, so every front end says the same.
 namespace login {
 // For a result of ProtocolControl::LoginDevice other than 0.
-QString describeFailure(int result);
+// A refusal by a device with its own password says that its password is not the one tried.
+QString describeFailure(int result, ravelnet::LoginState state = ravelnet::LoginState::Unknown);
 // The login state as the search lists and reports name it: "universal", "inactive", "own", "" when not known.
 QString stateName(ravelnet::LoginState state);
 ravelnet::LoginState stateFromName(const QString &name);

@@ -9,6 +9,9 @@ class ProtocolControl;
 // The firmware version a device reports in its information block (0x49, no login needed), over the connection
 // already open on control; empty when the device does not answer it.
 QString readFirmwareVersion(ProtocolControl &control);
+// Orders two version texts as people read them: runs of digits by their value ("V5.10" after "V5.9"), the rest
+// by its characters. Negative when a comes before b, 0 when they are the same version, positive after.
+int compareVersions(const QString &a, const QString &b);
 // The version in the information block the login on control read a moment ago (see
 // ProtocolControl::LastInformation); read anew when the login read none.
 QString firmwareVersionAtLogin(ProtocolControl &control);

@@ -140,6 +140,12 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     if (m_versionBefore.isEmpty())
         m_versionBefore = identity.firmware;
     qDebug().noquote() << QStringLiteral("index:%1  version before:%2").arg(m_index).arg(m_versionBefore);
+    // Going back to an older version is never done by mistake: it may drop fixes and settings the device relies on.
+    if (!m_versionNamed.isEmpty() && !m_versionBefore.isEmpty() &&
+        compareVersions(m_versionNamed, m_versionBefore) < 0 && !m_allowDowngrade)
+        return conclude(-1, QStringLiteral("downgrade refused: the image holds %1, older than the %2 the device "
+                                           "runs (allow downgrades to send it)")
+                                .arg(m_versionNamed, m_versionBefore));
 
     QElapsedTimer throttle;
     throttle.start();
@@ -283,6 +289,8 @@ int UpgradeThread::watchReboot()
         if (m_versionAfter != m_versionNamed)
             return notTheNamedVersion();
         log(QStringLiteral("index:%1 reboot success"));
+        if (!m_versionBefore.isEmpty() && compareVersions(m_versionAfter, m_versionBefore) < 0)
+            return conclude(1, QStringLiteral("downgraded from %1 to %2").arg(m_versionBefore, m_versionAfter));
         return conclude(1, QStringLiteral("rebooted into %1").arg(m_versionAfter));
     }
     if (!m_versionBefore.isEmpty() && m_versionAfter == m_versionBefore) {
@@ -294,6 +302,9 @@ int UpgradeThread::watchReboot()
         return conclude(2, QStringLiteral("back after its reboot, version unreadable: check it by hand"));
     }
     log(QStringLiteral("index:%1 reboot success"));
+    if (!m_versionBefore.isEmpty() && !m_versionAfter.isEmpty() &&
+        compareVersions(m_versionAfter, m_versionBefore) < 0)
+        return conclude(1, QStringLiteral("downgraded from %1 to %2").arg(m_versionBefore, m_versionAfter));
     return conclude(1, m_versionAfter.isEmpty() ? QStringLiteral("rebooted")
                                                 : QStringLiteral("rebooted into %1").arg(m_versionAfter));
 }

@@ -39,6 +39,10 @@ public:
     // stopped before a verdict. before() and after() are the firmware versions read before the upload and after
     // the reboot; progress comes at most every kProgressEveryMs while sending, and at each change of stage.
 
+    // An image that names an older version than the device runs is refused (verdict -1, nothing sent) unless
+    // this is set; a downgrade done is said in the summary ("downgraded from ... to ...").
+    void setAllowDowngrade(bool allow) { m_allowDowngrade = allow; }
+
     // In a few words, how the upgrade ended (read after the thread has finished).
     QString summary() const { return detail(); }
 
@@ -64,4 +68,5 @@ private:
     // The version the image names in its first line ("FWVER="), empty when it names none.
     QString m_versionNamed;
     RebootBounds m_bounds;
+    bool m_allowDowngrade = false;
 };

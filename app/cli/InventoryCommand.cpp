@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "Interrupt.h"
 #include "OutputTable.h"
+#include "SharedMacs.h"
 #include "SiteInventory.h"
 
 namespace cli {
@@ -85,11 +86,22 @@ int inventoryCommand(const QStringList &arguments, Io &io)
 
     int unread = 0;
     for (const inventory::Entry &entry : qAsConst(entries)) {
-        if (!entry.note.isEmpty()) {
+        if (entry.unread) {
             ++unread;
             io.err << tr("%1: read from its search answer only (%2)").arg(entry.ip, entry.note) << Qt::endl;
         }
     }
+    const QList<QPair<QString, QString>> macs = [&]() {
+        QList<QPair<QString, QString>> pairs;
+        for (const inventory::Entry &entry : qAsConst(entries))
+            pairs.append({entry.mac, entry.ip});
+        return pairs;
+    }();
+    const QMap<QString, QStringList> shared = sharedmacs::inPairs(macs);
+    for (auto it = shared.cbegin(); it != shared.cend(); ++it)
+        io.err << tr("warning: MAC %1 is answered from %2: these devices cannot be told apart by their MAC")
+                      .arg(it.key(), it.value().join(QStringLiteral(", ")))
+               << Qt::endl;
     const QList<inventory::Change> changes =
         comparing ? inventory::compare(before, entries) : QList<inventory::Change>();
     if (format == Format::Json) {
@@ -99,7 +111,7 @@ int inventoryCommand(const QStringList &arguments, Io &io)
         io.out << formatJson(QJsonDocument(document));
     } else {
         const Table table = comparing ? changesTable(changes) : inventoryTable(entries);
-        io.out << (format == Format::Csv ? formatCsv(table) : formatTable(table));
+        io.out << (format == Format::Csv ? formatSpreadsheetCsv(table) : formatTable(table));
     }
     io.out.flush();
     io.err << QCoreApplication::translate("cli", "%n device(s) listed.", nullptr, int(entries.size()));

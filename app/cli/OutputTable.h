@@ -18,6 +18,9 @@ struct Table
 QString formatTable(const Table &table);
 // RFC 4180: a header line, then a line per row; a cell holding a comma, quote or line break is quoted.
 QString formatCsv(const Table &table);
+// The same as a file for a spreadsheet (reports and inventories): UTF-8's byte-order mark first, and a cell a
+// spreadsheet would take for a formula guarded (see csv::spreadsheetFile).
+QString formatSpreadsheetCsv(const Table &table);
 // Indented JSON with a final line break.
 QString formatJson(const QJsonDocument &document);
 

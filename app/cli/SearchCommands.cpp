@@ -16,6 +16,7 @@
 #include "LoginWords.h"
 #include "OutputTable.h"
 #include "SearchUtils.h"
+#include "SharedMacs.h"
 
 namespace cli {
 
@@ -70,6 +71,9 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
         // A listed device's MAC is known when exactly one device answered from its address.
         if (device.mac.isEmpty() && answersAt.value(device.ip) == 1)
             device.mac = *macsAt.value(device.ip).cbegin();
+        // A row standing for several devices has no one login state: each of them says its own in its row.
+        if (device.sharing > 1)
+            device.login.clear();
         devices.append(device);
     }
     if (all) {
@@ -246,14 +250,27 @@ int searchCommand(const QStringList &arguments, Io &io)
                << QCoreApplication::translate("cli", "%n address(es) answered by several devices: see --all.", nullptr,
                                               shared);
     io.err << Qt::endl;
+    // Each device once, as --all lists them: a row standing for several devices at one address is counted by
+    // their own rows, and a device heard twice by its MAC once.
     int inactive = 0;
-    for (const FoundDevice &device : devices) {
+    QSet<QString> counted;
+    for (const FoundDevice &device : all ? devices
+                                         : describe(found.listed, found.dropped, found.answers, found.rangeOnly, true)) {
+        const QString key = device.mac.isEmpty() ? device.ip : bareMac(device.mac);
+        if (device.login.isEmpty() || counted.contains(key))
+            continue;
+        counted.insert(key);
         if (device.login == QLatin1String("universal"))
             io.err << tr("warning: %1 still uses the universal password: anyone on the network can log in to it")
                           .arg(device.mac.isEmpty() ? device.ip : device.ip + QLatin1Char(' ') + device.mac)
                    << Qt::endl;
         inactive += device.login == QLatin1String("inactive") ? 1 : 0;
     }
+    const QMap<QString, QStringList> sharedMacs = sharedmacs::inAnswers(found.answers);
+    for (auto it = sharedMacs.cbegin(); it != sharedMacs.cend(); ++it)
+        io.err << tr("warning: MAC %1 is answered from %2: these devices cannot be told apart by their MAC")
+                      .arg(it.key(), it.value().join(QStringLiteral(", ")))
+               << Qt::endl;
     if (inactive > 0)
         io.err << QCoreApplication::translate("cli",
                                               "%n device(s) not activated: give them a password with 'vantari-cli "

@@ -11,6 +11,7 @@
 #include "BatchRunner.h"
 #include "CommandParser.h"
 #include "Commands.h"
+#include "FirmwareVersion.h"
 #include "Interrupt.h"
 #include "LogOutput.h"
 #include "OutputTable.h"
@@ -126,6 +127,8 @@ int upgradeCommand(const QStringList &arguments, Io &io)
                       QStringLiteral("seconds")});
     parser.addOption({QStringLiteral("back-within"), tr("Seconds a rebooting device may stay away (default 300)."),
                       QStringLiteral("seconds")});
+    parser.addOption({QStringLiteral("allow-downgrade"),
+                      tr("Also send an image that names an older version than a device runs (refused otherwise).")});
     parser.addOption(formatOption(false));
     parser.addAdapterOption();
     int status = parser.parse(arguments, io, 2);
@@ -180,8 +183,11 @@ int upgradeCommand(const QStringList &arguments, Io &io)
         devices[size_t(index)].done = true;
         view.changed(index, true);
     });
-    runner.start(batch, [&firmware, bounds](const QString &address) -> DeviceWorker * {
-        return new UpgradeThread(address, firmware, bounds);
+    const bool allowDowngrade = options.isSet(QStringLiteral("allow-downgrade"));
+    runner.start(batch, [&firmware, bounds, allowDowngrade](const QString &address) -> DeviceWorker * {
+        auto *worker = new UpgradeThread(address, firmware, bounds);
+        worker->setAllowDowngrade(allowDowngrade);
+        return worker;
     });
     QTimer redraw;
     QObject::connect(&redraw, &QTimer::timeout, [&]() { view.redraw(); });
@@ -197,6 +203,7 @@ int upgradeCommand(const QStringList &arguments, Io &io)
     view.redraw();
 
     int failed = 0;
+    int downgraded = 0;
     Table table;
     table.headers = QStringList{QStringLiteral("ip"),    QStringLiteral("result"),  QStringLiteral("before"),
                                 QStringLiteral("after"), QStringLiteral("seconds"), QStringLiteral("detail")};
@@ -204,6 +211,10 @@ int upgradeCommand(const QStringList &arguments, Io &io)
     const QVector<batchreport::Row> &rows = runner.report().rows;
     for (const batchreport::Row &row : rows) {
         failed += row.verdict.succeeded() ? 0 : 1;
+        downgraded += row.verdict.succeeded() && !row.before.isEmpty() && !row.after.isEmpty() &&
+                              compareVersions(row.after, row.before) < 0
+                          ? 1
+                          : 0;
         const double seconds = qMax(0.0, row.seconds());
         const QString result = row.verdict.word(Verdict::Batch::Upgrade);
         table.rows.append({row.address, result, row.before, row.after,
@@ -223,6 +234,9 @@ int upgradeCommand(const QStringList &arguments, Io &io)
                                       : formatTable(table));
     io.out.flush();
     io.err << tr("%1 upgraded, %2 not (see the report).").arg(int(devices.size()) - failed).arg(failed) << Qt::endl;
+    if (downgraded > 0)
+        io.err << QCoreApplication::translate("cli", "%n of them downgraded to an older version.", nullptr, downgraded)
+               << Qt::endl;
     tellReport(io, runner.reportPath());
     return failed ? SomeFailed : Succeeded;
 }

@@ -444,6 +444,10 @@
         <source>%1 device(s) could not be read: their rows hold what the search gave.</source>
         <translation>%1 台设备无法读取：其行中为搜索所得的信息。</translation>
     </message>
+    <message>
+        <source>The device refused the login: it was activated with another control password than this site&apos;s. Give its password with &quot;Control password...&quot; (right click).</source>
+        <translation>设备拒绝登录：它是用与本现场不同的控制密码激活的。请通过&quot;控制密码...&quot;（右键）提供它的密码。</translation>
+    </message>
 </context>
 <context>
     <name>VantariClass</name>
@@ -510,6 +514,14 @@
     <message>
         <source>v1.0.15</source>
         <translation>v1.0.15</translation>
+    </message>
+    <message>
+        <source>Allow downgrade</source>
+        <translation>允许降级</translation>
+    </message>
+    <message>
+        <source>Also send an image that names an older version than a device runs</source>
+        <translation>也发送版本比设备当前版本旧的固件</translation>
     </message>
 </context>
 <context>
@@ -1476,6 +1488,34 @@
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
         <translation>意外的参数“%1”</translation>
+    </message>
+    <message>
+        <source>warning: MAC %1 is answered from %2: these devices cannot be told apart by their MAC</source>
+        <translation>警告：MAC %1 从 %2 应答：无法按 MAC 区分这些设备</translation>
+    </message>
+    <message>
+        <source>Also send an image that names an older version than a device runs (refused otherwise).</source>
+        <translation>也发送版本比设备当前版本旧的固件（否则拒绝）。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them downgraded to an older version.</source>
+        <translation>
+            <numerusform>其中 %n 台降级到了较旧的版本。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AddressAssignment</name>
+    <message>
+        <source>%1 is outside the adapter&apos;s subnet %2/%3: devices there could not be reached (give --any-subnet to plan there all the same)</source>
+        <translation>%1 不在网卡的子网 %2/%3 内：无法访问那里的设备（如仍要在那里规划，请加 --any-subnet）</translation>
+    </message>
+</context>
+<context>
+    <name>SiteInventory</name>
+    <message>
+        <source>%1: neither an inventory&apos;s JSON nor a CSV with ip and mac columns</source>
+        <translation>%1：既不是清单的 JSON，也不是带 ip 和 mac 列的 CSV</translation>
     </message>
 </context>
 </TS>
