@@ -56,7 +56,13 @@ AssignDialog::AssignDialog(const QString &adapter, const QString &shared, const 
 
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("planTable"));
-    m_table->setHorizontalHeaderLabels({tr("MAC"), tr("New address"), tr("Mask"), tr("Gateway"), tr("Result")});
+    const QStringList headings{tr("MAC"), tr("New address"), tr("Mask"), tr("Gateway"), tr("Result")};
+    m_table->setHorizontalHeaderLabels(headings);
+    // No heading squeezed, in any language: every column at least as wide as the widest heading, with room.
+    int widest = 0;
+    for (const QString &heading : headings)
+        widest = qMax(widest, m_table->horizontalHeader()->fontMetrics().horizontalAdvance(heading));
+    m_table->horizontalHeader()->setMinimumSectionSize(widest + 24);
     // Addresses and MACs are read whole; the result takes what is left.
     for (int column = MacColumn; column < ResultColumn; ++column)
         m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);

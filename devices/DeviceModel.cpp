@@ -90,10 +90,12 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
         }
         return QVariant();
     case Qt::ToolTipRole:
+        if (row.state == CheckByHand) {
+            const QString check = tr("Upgraded, but not seen back after its reboot: check it by hand");
+            return row.reason.isEmpty() ? check : tr("%1 (%2)").arg(check, row.reason);
+        }
         if (!row.reason.isEmpty())
             return stateText(row);
-        if (row.state == CheckByHand)
-            return tr("Upgraded, but not seen back after its reboot: check it by hand");
         if (row.login == kLoginInactive)
             return tr("Not activated: check it and choose \"Activate checked devices\" (right click) to give it "
                       "its own password");

@@ -17,6 +17,8 @@ private slots:
     void linesOfManyThreadsStayWhole();
     void unwritableFolderIsLeftAlone();
     void qtLogReachesTheFileWithItsTime();
+    void oneLineAnEvent_data();
+    void oneLineAnEvent();
 };
 
 void TestLogFile::rotationBoundsTheFiles()
@@ -90,6 +92,48 @@ void TestLogFile::qtLogReachesTheFileWithItsTime()
                  .match(QString::fromUtf8(found))
                  .hasMatch(),
              found.constData());
+}
+
+void TestLogFile::oneLineAnEvent_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("answer quoted whole") << int(QtDebugMsg) << "answer IP=198.18.1.1\n MAC=00:1a\r\n SYS_VER=V5"
+                                         << "debug: answer IP=198.18.1.1 |  MAC=00:1a |  SYS_VER=V5";
+    QTest::newRow("lone carriage return") << int(QtInfoMsg) << "a\rb" << "info: a | b";
+    QTest::newRow("level named once") << int(QtWarningMsg) << "warning: 198.18.1.1 still uses the universal password"
+                                      << "warning: 198.18.1.1 still uses the universal password";
+    QTest::newRow("other words kept") << int(QtWarningMsg) << "warnings: none" << "warning: warnings: none";
+}
+
+void TestLogFile::oneLineAnEvent()
+{
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(QString, written);
+    installLog(false);
+    const QString marker = QStringLiteral(" #%1").arg(QRandomGenerator::global()->generate());
+    if (type == QtDebugMsg)
+        qDebug().noquote() << message + marker;
+    else if (type == QtInfoMsg)
+        qInfo().noquote() << message + marker;
+    else
+        qWarning().noquote() << message + marker;
+    qInstallMessageHandler(nullptr);
+    QFile file(logFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Every line of the file starts with its time stamp; the event is on one of them, whole.
+    QString found;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} )").match(QString::fromUtf8(line)).hasMatch(),
+                 line.constData());
+        if (line.contains(marker.toUtf8()))
+            found = QString::fromUtf8(line);
+    }
+    QCOMPARE(found.mid(24), written + marker);
 }
 
 QTEST_GUILESS_MAIN(TestLogFile)

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include "AssignDialog.h"
 #include "DeviceModel.h"
 #include "DeviceRowDelegate.h"
 #include "TestSupport.h"
@@ -52,6 +54,8 @@ private slots:
     void minimiseAndClose();
     void resultsAndProgressReachTheScreen();
     void screenshots();
+    void assignmentHeadersFit_data();
+    void assignmentHeadersFit();
 
 private:
     template <typename T>
@@ -308,6 +312,47 @@ void TestVantari::screenshots()
     QVERIFY(window->grab().save(dir + "/vantari-en.png"));
     window->languageChange(1);
     QVERIFY(window->grab().save(dir + "/vantari-zh.png"));
+}
+
+void TestVantari::assignmentHeadersFit_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("English") << 0 << QStringList{"MAC", "New address", "Mask", "Gateway", "Result"};
+    QTest::newRow("Chinese") << 1
+                             << QStringList{"MAC", QString::fromUtf8("新地址"), QString::fromUtf8("掩码"),
+                                            QString::fromUtf8("网关"), QString::fromUtf8("结果")};
+}
+
+void TestVantari::assignmentHeadersFit()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, headers);
+    window->languageChange(language);
+    // Three factory-new cameras on one address, as the private search hears them.
+    QStringList answers;
+    for (int i = 1; i <= 3; ++i)
+        answers.append(QStringLiteral("IP=198.18.1.40\nMAC=00:1a:7d:01:40:0%1\nGateway=198.18.0.1\nAssign-Nonce=%2\n")
+                           .arg(i)
+                           .arg(QString(32, QLatin1Char('a' + i))));
+    AssignDialog dialog("198.18.0.1", "198.18.1.40", answers, window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *table = dialog.findChild<QTableWidget *>("planTable");
+    QHeaderView *header = table->horizontalHeader();
+    QCOMPARE(table->rowCount(), 3);
+    const QFontMetrics metrics(header->font());
+    for (int column = 0; column < headers.size(); ++column) {
+        const QString text = table->horizontalHeaderItem(column)->text();
+        QCOMPARE(text, headers.at(column));
+        // Each heading whole in its column, with room on both sides.
+        QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text) + 8,
+                 qPrintable(QString("%1: %2 px for %3 px").arg(text).arg(header->sectionSize(column))
+                                .arg(metrics.horizontalAdvance(text))));
+    }
+    if (!qEnvironmentVariableIsEmpty("VANTARI_SCREENSHOT_DIR"))
+        dialog.grab().save(qEnvironmentVariable("VANTARI_SCREENSHOT_DIR") +
+                           QStringLiteral("/vantari-assign-%1.png").arg(language == 1 ? "zh" : "en"));
 }
 
 QTEST_MAIN(TestVantari)

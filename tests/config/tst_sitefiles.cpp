@@ -16,6 +16,9 @@ private slots:
     void spreadsheetCells();
     void inventoryComesBackAsWritten();
     void reportDefusesWhatDevicesSay();
+    void chineseNamesForASpreadsheet_data();
+    void chineseNamesForASpreadsheet();
+    void sharedMacIsNoChange();
 };
 
 void TestSiteFiles::spreadsheetCells_data()
@@ -93,6 +96,54 @@ void TestSiteFiles::reportDefusesWhatDevicesSay()
     // The JSON keeps the device's own text: no spreadsheet reads it.
     QCOMPARE(batchreport::toJson(report).object().value("devices").toArray().first().toObject().value("model"),
              QJsonValue("=1+1"));
+}
+
+void TestSiteFiles::chineseNamesForASpreadsheet_data()
+{
+    QTest::addColumn<bool>("keepMark");
+    QTest::newRow("as written, with the mark") << true;
+    QTest::newRow("saved again without it") << false;
+}
+
+void TestSiteFiles::chineseNamesForASpreadsheet()
+{
+    QFETCH(bool, keepMark);
+    const QList<inventory::Entry> written{
+        {"198.18.1.1", "00:1a:7d:00:00:01", QString::fromUtf8("大门摄像机"), "SN1", "IPC", "V1", ""}};
+    const QByteArray csv = inventory::toCsv(written);
+    // UTF-8's byte-order mark first: without it a spreadsheet reads the name in the system's 8-bit encoding.
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF" "ip,mac,"));
+    QVERIFY(batchreport::toCsv(batchreport::Report()).startsWith("\xEF\xBB\xBF" "address,"));
+    QTemporaryDir folder;
+    QFile file(folder.filePath("inventory.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(keepMark ? csv : csv.mid(3));
+    file.close();
+    QList<inventory::Entry> read;
+    QString why;
+    QVERIFY2(inventory::read(file.fileName(), &read, &why), qPrintable(why));
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(inventory::values(read.first()), inventory::values(written.first()));
+}
+
+void TestSiteFiles::sharedMacIsNoChange()
+{
+    // Two devices give one MAC (a cloned configuration): the earlier inventory listed them in the other order.
+    // Nothing moved and nothing changed; only the genuinely new firmware of one of them is a change.
+    const QList<inventory::Entry> before{
+        {"198.18.1.30", "00:1a:7d:00:00:01", "Encoder", "", "ENC", "V2", ""},
+        {"198.18.1.31", "00:1a:7d:00:00:01", "Gate", "", "IPC", "V3", ""},
+    };
+    QList<inventory::Entry> now{before.at(1), before.at(0)};
+    QVERIFY(inventory::compare(before, now).isEmpty());
+    now[0].firmware = "V4";
+    const QList<inventory::Change> changes = inventory::compare(before, now);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().kind, inventory::Change::FirmwareChanged);
+    QCOMPARE(changes.first().ip, QString("198.18.1.31"));
+    // And the inventory says which addresses share it.
+    inventory::noteSharedMacs(&now);
+    QCOMPARE(now.at(0).note, QString("the same MAC is answered from 198.18.1.31, 198.18.1.30"));
 }
 
 QTEST_GUILESS_MAIN(TestSiteFiles)

@@ -27,6 +27,8 @@ private slots:
     void checkAllAndUncheckAll();
     void appendNotifiesOnlyOnRefresh();
     void headerInChinese();
+    void rowSaysWhy_data();
+    void rowSaysWhy();
 
 private:
     void fill(int rows);
@@ -217,6 +219,45 @@ void TestDeviceModel::headerInChinese()
     QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("设置"));
     QCoreApplication::removeTranslator(&chinese);
     QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QString("Setting"));
+}
+
+void TestDeviceModel::rowSaysWhy_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("failed") << int(DeviceModel::Failed) << false << "failed (login refused)";
+    QTest::newRow("amber") << int(DeviceModel::CheckByHand) << false << "check by hand (login refused)";
+    QTest::newRow("amber, Chinese") << int(DeviceModel::CheckByHand) << true << QString::fromUtf8("请手动检查（login refused）");
+    QTest::newRow("failed, Chinese") << int(DeviceModel::Failed) << true << QString::fromUtf8("失败（login refused）");
+}
+
+void TestDeviceModel::rowSaysWhy()
+{
+    QFETCH(int, state);
+    QFETCH(bool, chinese);
+    QFETCH(QString, shown);
+    QTranslator translator;
+    QVERIFY(translator.load(":/trans/vantari_zh.qm"));
+    if (chinese)
+        QCoreApplication::installTranslator(&translator);
+    fill(2);
+    // The reason is the report's, in its words; the row's tooltip and its type cell both carry it.
+    model->setState(1, state, "login refused");
+    const QString type = model->rows().at(1).type;
+    // The tooltip keeps its sentence for an amber row, and adds the reason.
+    const QString tip = model->data(model->index(1, 1), Qt::ToolTipRole).toString();
+    if (state == DeviceModel::Failed)
+        QCOMPARE(tip, shown);
+    else
+        QVERIFY2(tip.endsWith(chinese ? QString::fromUtf8("（login refused）") : QString(" (login refused)")) &&
+                     tip.size() > shown.size(),
+                 qPrintable(tip));
+    QCOMPARE(model->data(model->index(1, 2)).toString(), (chinese ? QString::fromUtf8("%1：%2") : QString("%1: %2")).arg(type, shown));
+    // A success carries none, and neither does the next verdict's row.
+    model->setState(1, DeviceModel::Succeeded, "rebooted into V6");
+    QCOMPARE(model->data(model->index(1, 2)).toString(), type);
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceModel)

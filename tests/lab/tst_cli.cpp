@@ -605,12 +605,12 @@ void TestCli::searchCsvFeedsAnUpgradeOf20Devices()
 
 void TestCli::upgradeReportsEveryOutcome()
 {
-    const QString image = firmware(200000, "V2.0.0");
+    const QString image = firmware(200000, "V6.2.0");
     const Run run = cli({"upgrade", image, kUpgradeGood, kUpgradeRejected, kUpgradeLoginRefused, kUpgradeNeverReboots,
                          kNobody, "--gone-within", "8"});
     QCOMPARE(run.status, 1);
     const QMap<QString, QStringList> rows = tableRows(run.out);
-    QCOMPARE(rows.value(kUpgradeGood).mid(1, 3), QStringList({"upgraded", "V1.0.0", "V2.0.0"}));
+    QCOMPARE(rows.value(kUpgradeGood).mid(1, 3), QStringList({"upgraded", "V1.0.0", "V6.2.0"}));
     QCOMPARE(rows.value(kUpgradeRejected).value(1), QString("failed"));
     QVERIFY(rows.value(kUpgradeRejected).last().startsWith("image rejected by the device after its check"));
     QCOMPARE(rows.value(kUpgradeLoginRefused).value(1), QString("failed"));
@@ -628,7 +628,7 @@ void TestCli::upgradeReportsEveryOutcome()
 void TestCli::upgradeProgressOnATerminal()
 {
     // script(1) gives the command a terminal: one line per device, redrawn in place.
-    const QString image = firmware(200000, "V3.0.0");
+    const QString image = firmware(200000, "V6.3.0");
     const Run run =
         shell(QString("script -qec '\"$CLI\" upgrade %1 %2 %3' /dev/null").arg(image, kTerminal1, kTerminal2), 60000);
     QCOMPARE(run.status, 0);
@@ -640,7 +640,7 @@ void TestCli::upgradeProgressOnATerminal()
 void TestCli::interruptedUpgradeSaysWhereEachDeviceWasLeft()
 {
     // Two at a time: one still uploading (a slow device), one writing its flash; the third not begun.
-    const QString image = firmware(4000000, "V4.0.0");
+    const QString image = firmware(4000000, "V6.4.0");
     const int uploadsBefore = fleet->state(kSlowUpload).value("upgrades").toInt();
     const int leftAloneBefore = fleet->log(kLeftAlone).size();
     const Run run =

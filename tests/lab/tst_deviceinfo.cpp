@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QMessageBox>
 #include <QTranslator>
 #include <QtTest>
 
@@ -46,6 +48,8 @@ private slots:
     void exportFailures();
     void exportReplacesAnOlderFile();
     void exportToAFullDiskLeavesNothing();
+    void moveCheckIsShown_data();
+    void moveCheckIsShown();
 
 private:
     // A message shown for ms after it appeared: still there a little before, gone a little after.
@@ -70,6 +74,8 @@ const char *const kSilentRead = "198.18.1.4";
 const char *const kRefuseLogin = "198.18.1.5";
 const char *const kNoParams = "198.18.1.6";
 const char *const kRefuseName = "198.18.1.7";
+const char *const kMoverEnglish = "198.18.1.8";
+const char *const kMoverChinese = "198.18.1.9";
 } // namespace
 
 void TestDeviceInfo::initTestCase()
@@ -93,6 +99,8 @@ void TestDeviceInfo::initTestCase()
     fleet->addDevice({{"address", kRefuseLogin}, {"faults", QJsonObject{{"refuseLogin", true}}}});
     fleet->addDevice({{"address", kNoParams}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x74"}}}}});
     fleet->addDevice({{"address", kRefuseName}, {"faults", QJsonObject{{"refuse", QJsonArray{"0x4B", "0x48"}}}}});
+    fleet->addDevice({{"address", kMoverEnglish}, {"mac", "00:1a:7d:00:08:01"}, {"moves", true}});
+    fleet->addDevice({{"address", kMoverChinese}, {"mac", "00:1a:7d:00:09:01"}, {"moves", true}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
 
@@ -516,6 +524,51 @@ void TestDeviceInfo::exportToAFullDiskLeavesNothing()
     QCOMPARE(answerer.boxTexts(), QStringList({"Save error"}));
     QVERIFY(!QFile::exists(disk.filePath("profile.txt")));
     QCOMPARE(log.lines().filter("parameter export: writing").size(), 1);
+}
+
+void TestDeviceInfo::moveCheckIsShown_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("English") << kMoverEnglish << "198.18.1.108" << false << "moved to 198.18.1.108, answering";
+    QTest::newRow("Chinese") << kMoverChinese << "198.18.1.109" << true << QString::fromUtf8("已移至 198.18.1.109，正在应答");
+}
+
+void TestDeviceInfo::moveCheckIsShown()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, target);
+    QFETCH(bool, chinese);
+    QFETCH(QString, shown);
+    QTranslator translator;
+    QVERIFY(translator.load(":/trans/vantari_zh.qm"));
+    if (chinese)
+        QCoreApplication::installTranslator(&translator);
+    QVERIFY(open(address));
+    field<QLineEdit>("IPAddress")->setText(target);
+    QTest::mouseClick(field<QPushButton>("Setting"), Qt::LeftButton);
+    // The check runs on after the dialog closes; its box holds no window and names the new address.
+    delete dialog;
+    dialog = nullptr;
+    const auto findBox = []() -> QMessageBox * {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == "moveCheckBox" && top->isVisible())
+                return qobject_cast<QMessageBox *>(top);
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findBox() != nullptr, 25000);
+    QMessageBox *box = findBox();
+    QCOMPARE(box->text(), shown);
+    QVERIFY(!box->isModal());
+    QCOMPARE(fleet->state(address).value("ip").toString(), target);
+    if (!qEnvironmentVariableIsEmpty("VANTARI_SCREENSHOT_DIR"))
+        box->grab().save(qEnvironmentVariable("VANTARI_SCREENSHOT_DIR") +
+                         QStringLiteral("/vantari-move-check-%1.png").arg(chinese ? "zh" : "en"));
+    box->close();
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestDeviceInfo)

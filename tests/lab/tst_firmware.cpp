@@ -6,6 +6,7 @@
 
 #include "BackupFireware.h"
 #include "DevicePing.h"
+#include "FirmwareVersion.h"
 #include "ImportParams.h"
 #include "LabFleet.h"
 #include "UpgradeThread.h"
@@ -33,6 +34,9 @@ private slots:
     void unreadableImageNeverReachesTheDevice_data();
     void unreadableImageNeverReachesTheDevice();
     void stopRacesTheWorkersEnd();
+    void olderImageOnlyWhenAllowed();
+    void versionsInOrder_data();
+    void versionsInOrder();
 
 private:
     QByteArray backup(const QString &address, qint64 *ms = nullptr);
@@ -50,6 +54,7 @@ const char *const kNoWeb = "198.18.1.4";
 const char *const kNoControl = "198.18.1.5";
 const char *const kUpgrade = "198.18.1.6";
 const char *const kQuietFlash = "198.18.1.7";
+const char *const kDowngrade = "198.18.1.8";
 const char *const kNobody = "198.18.200.7";
 constexpr qint64 kImageSize = 5 * 1024 * 1024 + 123;
 
@@ -72,6 +77,7 @@ void TestFirmware::initTestCase()
     fleet->addDevice({{"address", kNoWeb}, {"faults", QJsonObject{{"noWeb", true}}}});
     fleet->addDevice({{"address", kNoControl}, {"faults", QJsonObject{{"refuseControl", true}}}});
     fleet->addDevice({{"address", kUpgrade}, {"rebootMs", 1000}});
+    fleet->addDevice({{"address", kDowngrade}, {"rebootMs", 1000}, {"firmware", "V5.2.0"}});
     fleet->addDevice(
         {{"address", kQuietFlash}, {"faults", QJsonObject{{"flashMs", 30000}, {"quietWhileFlashing", true}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
@@ -309,6 +315,57 @@ void TestFirmware::stopRacesTheWorkersEnd()
         QVERIFY(upgrade->wait(5000));
         delete upgrade;
     }
+}
+
+void TestFirmware::olderImageOnlyWhenAllowed()
+{
+    QFile file(dir.filePath("older.bin"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("FWVER=V5.1.0\n" + QByteArray(100000, 'd')) > 0);
+    file.close();
+    const auto upgrade = [&](bool allow, QString *detail) {
+        UpgradeThread worker(kDowngrade, file.fileName(), UpgradeThread::RebootBounds{20000, 20000});
+        worker.setAllowDowngrade(allow);
+        int state = 0;
+        connect(&worker, &UpgradeThread::updateFinishByIndex, this, [&](int, int verdict) { state = verdict; });
+        worker.start();
+        if (!worker.wait(60000))
+            return -9;
+        QCoreApplication::processEvents();
+        *detail = worker.summary();
+        return state;
+    };
+    // Not asked for: refused before a byte of the image goes out.
+    QString detail;
+    QCOMPARE(upgrade(false, &detail), -1);
+    QVERIFY2(detail.startsWith("downgrade refused: the image holds V5.1.0, older than the V5.2.0"), qPrintable(detail));
+    QCOMPARE(fleet->state(kDowngrade).value("firmware").toString(), QString("V5.2.0"));
+    QVERIFY(fleet->log(kDowngrade).filter("upload").isEmpty());
+    // Asked for: done, proven as any upgrade, and said to be a downgrade.
+    QCOMPARE(upgrade(true, &detail), 1);
+    QCOMPARE(detail, QString("downgraded from V5.2.0 to V5.1.0"));
+    QCOMPARE(fleet->state(kDowngrade).value("firmware").toString(), QString("V5.1.0"));
+}
+
+void TestFirmware::versionsInOrder_data()
+{
+    QTest::addColumn<QString>("older");
+    QTest::addColumn<QString>("newer");
+    QTest::newRow("patch") << "V5.2.0" << "V5.2.1";
+    QTest::newRow("two digits") << "V5.9.0" << "V5.10.0";
+    QTest::newRow("leading zero") << "V5.09" << "V5.10";
+    QTest::newRow("longer") << "V5.2" << "V5.2.1";
+    QTest::newRow("case") << "v5.2.0" << "V5.3.0";
+    QTest::newRow("huge run") << "V5.99999999999999999999" << "V5.100000000000000000000";
+}
+
+void TestFirmware::versionsInOrder()
+{
+    QFETCH(QString, older);
+    QFETCH(QString, newer);
+    QVERIFY(compareVersions(older, newer) < 0);
+    QVERIFY(compareVersions(newer, older) > 0);
+    QCOMPARE(compareVersions(newer, newer), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFirmware)

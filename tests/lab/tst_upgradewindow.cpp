@@ -227,11 +227,13 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
     }
     window->languageChange(1);
     QVERIFY(testsupport::closeColour(testsupport::screenColourOfCell(table, NeverReboots, 1), amber));
+    // The row says why, in the report's words, after the sentence of its colour.
+    const QString reason = "still up with the old version after 30 s: reboot it by hand";
     QCOMPARE(table->model()->index(NeverReboots, 1).data(Qt::ToolTipRole).toString(),
-             QString::fromUtf8("已升级，但重启后未再应答：请手动检查"));
+             QString::fromUtf8("已升级，但重启后未再应答：请手动检查（%1）").arg(reason));
     window->languageChange(0);
     QCOMPARE(table->model()->index(NeverReboots, 1).data(Qt::ToolTipRole).toString(),
-             QString("Upgraded, but not seen back after its reboot: check it by hand"));
+             QString("Upgraded, but not seen back after its reboot: check it by hand (%1)").arg(reason));
     if (!qEnvironmentVariableIsEmpty("VANTARI_SCREENSHOT_DIR")) {
         window->grab().save(qEnvironmentVariable("VANTARI_SCREENSHOT_DIR") + "/vantari-upgrade-en.png");
         window->languageChange(1);
