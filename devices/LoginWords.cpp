@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <mutex>
+
 #include "ProtocolControl.h"
 
 namespace login {
@@ -57,12 +59,27 @@ ravelnet::LoginState stateFromName(const QString &name)
     return ravelnet::LoginState::Unknown;
 }
 
+namespace {
+std::mutex noticeLock;
+std::function<void(const QString &)> universalNotice;
+} // namespace
+
+void setUniversalNotice(std::function<void(const QString &ip)> notice)
+{
+    std::lock_guard<std::mutex> guard(noticeLock);
+    universalNotice = std::move(notice);
+}
+
 void warnIfUniversal(const QString &ip, ravelnet::LoginState state)
 {
-    if (state == ravelnet::LoginState::Universal)
-        qWarning().noquote() << QStringLiteral("warning: %1 still uses the universal password: anyone on the network "
-                                               "can log in to it")
-                                    .arg(ip);
+    if (state != ravelnet::LoginState::Universal)
+        return;
+    // The log keeps its own words; the operator is told in theirs.
+    qInfo().noquote() << QStringLiteral("%1 still uses the universal password: anyone on the network can log in to it")
+                             .arg(ip);
+    std::lock_guard<std::mutex> guard(noticeLock);
+    if (universalNotice)
+        universalNotice(ip);
 }
 
 } // namespace login

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "DeviceLogin.h"
 
 class ProtocolControl;
@@ -18,6 +20,10 @@ ravelnet::LoginState stateFromName(const QString &name);
 // Connects to the device's control port and logs in the way it asks. Empty when logged in, else why not, in these
 // words ("no answer on the control port", or describeFailure's).
 QString connectAndLogIn(ProtocolControl &control, const QString &ip);
-// Logs the warning for a device still on the universal password; nothing for other states.
+// Logs the warning for a device still on the universal password, and tells it to the operator through the notice
+// set below (from any thread); nothing for other states.
 void warnIfUniversal(const QString &ip, ravelnet::LoginState state);
+// How a front end tells the operator of such a device, in the operator's language (the command line: a line on
+// standard error). None by default: the window marks the row instead.
+void setUniversalNotice(std::function<void(const QString &ip)> notice);
 } // namespace login

@@ -173,6 +173,16 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     return watchReboot();
 }
 
+int UpgradeThread::succeeded()
+{
+    if (m_versionAfter.isEmpty())
+        return conclude(1, QStringLiteral("rebooted"));
+    // A downgrade is said as one wherever it was proven, so reports and counts can tell it.
+    if (!m_versionBefore.isEmpty() && compareVersions(m_versionAfter, m_versionBefore) < 0)
+        return conclude(1, QStringLiteral("downgraded from %1 to %2").arg(m_versionBefore, m_versionAfter));
+    return conclude(1, QStringLiteral("rebooted into %1").arg(m_versionAfter));
+}
+
 int UpgradeThread::notTheNamedVersion()
 {
     log(QStringLiteral("index:%1  back with another version than the image names"));
@@ -227,7 +237,7 @@ int UpgradeThread::watchReboot()
                     if (!m_versionNamed.isEmpty() && now != m_versionNamed)
                         return notTheNamedVersion();
                     log(QStringLiteral("index:%1 reboot success"));
-                    return conclude(1, QStringLiteral("rebooted into %1").arg(now));
+                    return succeeded();
                 }
                 if (!now.isEmpty())
                     m_versionAfter = now;
@@ -289,9 +299,7 @@ int UpgradeThread::watchReboot()
         if (m_versionAfter != m_versionNamed)
             return notTheNamedVersion();
         log(QStringLiteral("index:%1 reboot success"));
-        if (!m_versionBefore.isEmpty() && compareVersions(m_versionAfter, m_versionBefore) < 0)
-            return conclude(1, QStringLiteral("downgraded from %1 to %2").arg(m_versionBefore, m_versionAfter));
-        return conclude(1, QStringLiteral("rebooted into %1").arg(m_versionAfter));
+        return succeeded();
     }
     if (!m_versionBefore.isEmpty() && m_versionAfter == m_versionBefore) {
         log(QStringLiteral("index:%1  came back with the old version: the image did not take"));
@@ -302,9 +310,5 @@ int UpgradeThread::watchReboot()
         return conclude(2, QStringLiteral("back after its reboot, version unreadable: check it by hand"));
     }
     log(QStringLiteral("index:%1 reboot success"));
-    if (!m_versionBefore.isEmpty() && !m_versionAfter.isEmpty() &&
-        compareVersions(m_versionAfter, m_versionBefore) < 0)
-        return conclude(1, QStringLiteral("downgraded from %1 to %2").arg(m_versionBefore, m_versionAfter));
-    return conclude(1, m_versionAfter.isEmpty() ? QStringLiteral("rebooted")
-                                                : QStringLiteral("rebooted into %1").arg(m_versionAfter));
+    return succeeded();
 }

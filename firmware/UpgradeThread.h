@@ -54,6 +54,8 @@ private:
     int watchReboot();
     // The device runs another version than the image names: the verdict -1.
     int notTheNamedVersion();
+    // The verdict 1, with what the device now runs (m_versionAfter).
+    int succeeded();
     void log(const QString &text) const;
     // Sleeps up to ms in short steps; false when stop() was called.
     bool pause(int ms);

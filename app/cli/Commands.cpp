@@ -6,9 +6,12 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 #include "CliPasswords.h"
 #include "Interrupt.h"
 #include "LogOutput.h"
+#include "LoginWords.h"
 #include "VantariResources.h"
 
 namespace cli {
@@ -81,6 +84,16 @@ int dispatch(const QStringList &arguments, Io &io)
             continue;
         // The log on disk says which run its lines belong to (the command only: its arguments stay out of it).
         qInfo().noquote() << QStringLiteral("vantari-cli %1: %2").arg(QStringLiteral(VANTARI_VERSION), first);
+        // A device still on the universal password is warned about, in the operator's language, whichever command
+        // logged in to it (worker threads too: one write a line).
+        login::setUniversalNotice([](const QString &ip) {
+            const QByteArray line =
+                (tr("warning: %1 still uses the universal password: anyone on the network can log in to it").arg(ip) +
+                 QLatin1Char('\n'))
+                    .toUtf8();
+            std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+            std::fflush(stderr);
+        });
         if (kLogIn.contains(first) && !arguments.contains(QLatin1String("--help")) &&
             !arguments.contains(QLatin1String("-h")))
             prepareControlPasswords(io);

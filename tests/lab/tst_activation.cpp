@@ -137,6 +137,24 @@ void TestActivation::searchTellsLoginStates()
              (run.err).constData());
     QVERIFY2(contains(run.err, "not activated: give them a password with 'vantari-cli activate'"),
              (run.err).constData());
+
+    // The count is of devices, told by MAC, as --all lists them (the row standing for the devices sharing an
+    // address says no one login state of its own), and the same without --all.
+    QSet<QString> inactiveMacs;
+    for (const QJsonValue &device : QJsonDocument::fromJson(run.out).object().value("devices").toArray()) {
+        const QJsonObject row = device.toObject();
+        const QString mac = row.value("mac").toString().toLower().remove(':');
+        // A row without a MAC at an address several devices share is those devices, each listed with its own.
+        if (row.value("login").toString() == "inactive" && (!mac.isEmpty() || row.value("shared").toInt() <= 1))
+            inactiveMacs.insert(mac.isEmpty() ? row.value("ip").toString() : mac);
+    }
+    const QRegularExpression counted("(\\d+) device\\(s\\) not activated");
+    const ProcessRun plain = cli({"search", "--adapter", kAdapter});
+    for (const ProcessRun *search : {&run, &plain}) {
+        const QRegularExpressionMatch match = counted.match(QString::fromUtf8(search->err));
+        QVERIFY2(match.hasMatch(), search->err.constData());
+        QCOMPARE(match.captured(1).toInt(), inactiveMacs.size());
+    }
 }
 
 void TestActivation::inactiveDeviceTakesNoWork()

@@ -552,10 +552,12 @@ void TestDeviceInfo::moveCheckIsShown()
     // The check runs on after the dialog closes; its box holds no window and names the new address.
     delete dialog;
     dialog = nullptr;
-    const auto findBox = []() -> QMessageBox * {
+    // Earlier address changes of this test run have boxes of their own: this one names its new address.
+    const auto findBox = [&target]() -> QMessageBox * {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == "moveCheckBox" && top->isVisible())
-                return qobject_cast<QMessageBox *>(top);
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (box && box->objectName() == "moveCheckBox" && box->isVisible() && box->text().contains(target))
+                return box;
         }
         return nullptr;
     };
