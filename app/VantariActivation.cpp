@@ -138,7 +138,7 @@ void Vantari::activationDone(const QList<DeviceActivator::Result> &results, cons
             showQueuedBoxes();
         });
     }
-    qDebug().noquote() << QStringLiteral("activation done: %1 activated, %2 not").arg(activated).arg(failed.size());
+    qInfo().noquote() << QStringLiteral("activation done: %1 activated, %2 not").arg(activated).arg(failed.size());
     if (failed.isEmpty())
         queueBox(QMessageBox::Information, tr("information"),
                  tr("%n device(s) activated with their own password.", nullptr, activated));

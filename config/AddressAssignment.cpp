@@ -330,7 +330,7 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
             });
     }
     for (const Row &row : qAsConst(m_rows)) {
-        qDebug().noquote()
+        qInfo().noquote()
             << QStringLiteral("assignment of %1 (%2 -> %3): %4").arg(row.mac, row.oldIp, row.newIp, row.result);
         if (onRow && row.result != QLatin1String("took the address") &&
             !row.result.startsWith(QLatin1String("refused")))
@@ -371,7 +371,7 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
             if (onRow)
                 onRow(row);
         }
-        qDebug().noquote() << QStringLiteral("assignment of %1 verified: %2").arg(row.mac, row.result);
+        qInfo().noquote() << QStringLiteral("assignment of %1 verified: %2").arg(row.mac, row.result);
         all = all && row.done;
     }
     saveReport(started);

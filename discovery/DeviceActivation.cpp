@@ -156,7 +156,7 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
             result.activated = answer == QLatin1String("done");
             result.detail = result.activated ? QStringLiteral("activated") : describeRefusal(answer);
         }
-        qDebug().noquote() << QStringLiteral("activation of %1 (%2): %3").arg(target.mac, target.ip, result.detail);
+        qInfo().noquote() << QStringLiteral("activation of %1 (%2): %3").arg(target.mac, target.ip, result.detail);
         if (onResult)
             onResult(result);
         results.append(result);
@@ -183,7 +183,7 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
                                     .arg(login.isEmpty() ? QStringLiteral("without a login state") : login);
             }
         }
-        qDebug().noquote() << QStringLiteral("activation of %1 confirmed: %2").arg(result.mac, result.detail);
+        qInfo().noquote() << QStringLiteral("activation of %1 confirmed: %2").arg(result.mac, result.detail);
     }
     return results;
 }

@@ -20,7 +20,8 @@ QString whyItEnded(const BackupFireware &backup)
 {
     switch (backup.outcome()) {
     case BackupFireware::LoginFailed:
-        return login::describeFailure(backup.loginResult());
+        // The backup logs in only when the device asks for its own password.
+        return login::describeFailure(backup.loginResult(), ravelnet::LoginState::OwnPassword);
     case BackupFireware::DeviceFailed:
         return tr("the device did not send its image (no answer, a broken or refused answer, or a closed "
                   "connection)");

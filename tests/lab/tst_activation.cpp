@@ -380,7 +380,9 @@ void TestActivation::operationsWithOwnPassword()
     const int before = fleet->log(kOwn).size();
     const ProcessRun wrong = cli(arguments, QByteArray(), QStringLiteral("Wrong-Pass-2026"));
     QVERIFY2(wrong.status == 1, (wrong.err + wrong.out).constData());
-    QVERIFY2(contains(wrong.err + wrong.out, "login refused"), (wrong.err + wrong.out).constData());
+    // Said as what it is: the device holds another password than the one given for it.
+    QVERIFY2(contains(wrong.err + wrong.out, "login refused: it was activated with another control password"),
+             (wrong.err + wrong.out).constData());
     for (const QString &line : fleet->log(kOwn).mid(before)) {
         const QString command = line.section(' ', 1, 1);
         // A backup asks first and is told a login is needed.
