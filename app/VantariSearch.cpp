@@ -44,15 +44,22 @@ void Vantari::setTabelToShowList()
         if (valueAfterKey(answer, QStringLiteral("Login=")).trimmed() == QLatin1String("inactive"))
             inactiveAt.insert(ip);
     }
-    for (const QString &text : qAsConst(searchResults)) {
+    const QStringList ownAnswers = SearchUtils::answersOfListed(searchResults, searchUtils.privateAnswers(),
+                                                                searchUtils.droppedAnswers());
+    for (int i = 0; i < searchResults.size(); ++i) {
+        const QString &text = searchResults.at(i);
         DeviceRow row{false, valueAfterKey(text, QStringLiteral("IP=")),
                       valueAfterKey(text, QStringLiteral("Platform-Message=")), -1};
-        row.login = loginMarkOf(inactiveAt.contains(row.ip), text);
+        // A row made from a private answer is that one device, as its answer tells it; a row of the other
+        // searches is marked inactive while any device at its address is.
+        const QString &ownAnswer = ownAnswers.at(i);
+        row.login = ownAnswer.isEmpty() ? loginMarkOf(inactiveAt.contains(row.ip), text) : loginMarkOf(false, ownAnswer);
         row.sharing = qMax(1, macsAt.value(row.ip).size());
         // One line a device, so the log tells what the table showed.
         qDebug().noquote() << QStringLiteral("listed %1 %2 mac %3 login %4")
                                   .arg(row.ip, row.type,
-                                       valueAfterKey(text, QStringLiteral("MAC=")).trimmed(),
+                                       valueAfterKey(ownAnswer.isEmpty() ? text : ownAnswer, QStringLiteral("MAC="))
+                                           .trimmed(),
                                        login::stateName(ravelnet::LoginState(row.login)));
         login::warnIfUniversal(row.ip, ravelnet::LoginState(row.login));
         deviceModel->appendRow(row);

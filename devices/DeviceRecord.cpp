@@ -23,9 +23,32 @@ QString bareMac(const QString &mac)
     return out;
 }
 
+namespace {
+bool endsLine(QChar c)
+{
+    return c == QChar(0) || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// Whether the key at pos begins its line: nothing but blanks before it since the last line end. A device's own
+// texts (its name) sit after a key of their own, so "Login=own" inside a name is never taken for the header.
+bool beginsLine(const QString &text, int pos)
+{
+    for (int i = pos - 1; i >= 0; --i) {
+        const QChar c = text.at(i);
+        if (endsLine(c))
+            return true;
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 QString valueAfterKey(const QString &text, const QString &key)
 {
-    const int keyPos = text.indexOf(key);
+    int keyPos = text.indexOf(key);
+    while (keyPos >= 0 && !beginsLine(text, keyPos))
+        keyPos = text.indexOf(key, keyPos + 1);
     if (keyPos < 0)
         return QString();
     const int start = keyPos + key.size();

@@ -11,8 +11,9 @@ QString makeDeviceRecordText(const QString &ip, const QString &platformMessage, 
                              const QString &gateway = QString(), const QString &sysVer = QString(),
                              const QString &mac = QString());
 
-// The characters after the first occurrence of key, up to the next NUL, LF or CR (or the end of text).
-// A key that does not occur gives an empty string.
+// The characters after the first occurrence of key at the start of a line (blanks before it allowed), up to the
+// next NUL, LF or CR (or the end of text). A key that does not begin a line gives an empty string: a key's text
+// inside another value (a device named "Cam Login=own") is that value's, not a header.
 QString valueAfterKey(const QString &text, const QString &key);
 
 // A MAC as devices compare it, whatever its case and separators: its letters and digits, upper case.

@@ -1,5 +1,7 @@
 #include "SearchUtils.h"
 
+#include <QHash>
+
 #include <QDebug>
 #include <QSet>
 
@@ -53,6 +55,31 @@ QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &priva
         wsDiscovery.append(makeDeviceRecordText(address, valueAfterKey(answer, QStringLiteral("Platform-Message="))));
     }
     return wsDiscovery;
+}
+
+QStringList SearchUtils::answersOfListed(const QStringList &listed, const QStringList &privateAnswers,
+                                         const QStringList &dropped)
+{
+    // The merge kept every answer it did not drop, one record each, in the order they came: the same order, by
+    // address, pairs them again.
+    QHash<QString, int> droppedCount;
+    for (const QString &answer : dropped)
+        ++droppedCount[answer];
+    QHash<QString, QStringList> keptAt;
+    for (const QString &answer : privateAnswers) {
+        int &left = droppedCount[answer];
+        if (left > 0) {
+            --left;
+            continue;
+        }
+        keptAt[valueAfterKey(answer, QStringLiteral("IP="))].append(answer);
+    }
+    QStringList answers;
+    for (const QString &record : listed) {
+        QStringList &kept = keptAt[valueAfterKey(record, QStringLiteral("IP="))];
+        answers.append(kept.isEmpty() ? QString() : kept.takeFirst());
+    }
+    return answers;
 }
 
 QStringList SearchUtils::results() const

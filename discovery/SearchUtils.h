@@ -47,6 +47,10 @@ public:
     // (into *dropped, when given); the others contribute their address and platform message.
     static QStringList merge(QStringList wsDiscovery, const QStringList &privateAnswers,
                              QStringList *dropped = nullptr);
+    // For each record of a merged list, the private answer it was made from (the device's MAC and login state are
+    // there, not in the record); empty for a record of the WS-Discovery or range search.
+    static QStringList answersOfListed(const QStringList &listed, const QStringList &privateAnswers,
+                                       const QStringList &dropped);
     // The adapter addresses fillAdapters offers: those of the machine without any containing "0.0.0.0".
     static QStringList usableAddresses(const QStringList &adapterAddresses);
 

@@ -60,7 +60,10 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
     auto sharingAt = [&](const QString &ip) { return qMax(1, macsAt.value(ip).size()); };
 
     QList<FoundDevice> devices;
-    for (const QString &text : listed) {
+    const QStringList ownAnswers = SearchUtils::answersOfListed(listed, privateAnswers, dropped);
+    for (int i = 0; i < listed.size(); ++i) {
+        const QString &text = listed.at(i);
+        const QString &ownAnswer = ownAnswers.at(i);
         FoundDevice device;
         device.ip = valueAfterKey(text, QStringLiteral("IP="));
         device.type = valueAfterKey(text, QStringLiteral("Platform-Message="));
@@ -68,12 +71,18 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
         device.login = loginOf(text);
         device.sharing = sharingAt(device.ip);
         device.range = byRange.contains(device.ip);
-        // A listed device's MAC is known when exactly one device answered from its address.
-        if (device.mac.isEmpty() && answersAt.value(device.ip) == 1)
-            device.mac = *macsAt.value(device.ip).cbegin();
-        // A row standing for several devices has no one login state: each of them says its own in its row.
-        if (device.sharing > 1)
-            device.login.clear();
+        if (!ownAnswer.isEmpty()) {
+            // A row made from a private answer is that one device: its MAC and login state are the answer's.
+            device.mac = valueAfterKey(ownAnswer, QStringLiteral("MAC=")).trimmed();
+            device.login = loginOf(ownAnswer);
+        } else {
+            // A listed device's MAC is known when exactly one device answered from its address.
+            if (device.mac.isEmpty() && answersAt.value(device.ip) == 1)
+                device.mac = *macsAt.value(device.ip).cbegin();
+            // A row standing for several devices has no one login state: each of them says its own in its row.
+            if (device.sharing > 1)
+                device.login.clear();
+        }
         devices.append(device);
     }
     if (all) {
@@ -241,9 +250,12 @@ int searchCommand(const QStringList &arguments, Io &io)
     else
         io.out << formatTable(searchTable(devices, all));
     io.out.flush();
-    int shared = 0;
-    for (const FoundDevice &device : devices)
-        shared += device.listed && device.sharing > 1 ? 1 : 0;
+    QSet<QString> sharedAddresses;
+    for (const FoundDevice &device : devices) {
+        if (device.sharing > 1)
+            sharedAddresses.insert(device.ip);
+    }
+    const int shared = sharedAddresses.size();
     io.err << QCoreApplication::translate("cli", "%n device(s) listed.", nullptr, listed.size());
     if (shared > 0)
         io.err << ' '
