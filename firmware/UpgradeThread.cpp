@@ -150,7 +150,9 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     QElapsedTimer throttle;
     throttle.start();
     int lastPercent = -1;
-    control.SetUploadProgress([this, &throttle, &lastPercent](uint64_t sent, uint64_t total) {
+    bool sentWhole = false;
+    control.SetUploadProgress([this, &throttle, &lastPercent, &sentWhole](uint64_t sent, uint64_t total) {
+        sentWhole = total > 0 && sent >= total;
         const int percent = total ? int(sent * 100 / total) : 0;
         if (percent == lastPercent || (throttle.elapsed() < kProgressEveryMs && sent < total))
             return;
@@ -161,9 +163,15 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     emit upgradeProgress(m_index, Sending, 0);
     const int uploaded = control.UpdateSystem(m_firmwarePath.toUtf8().constData());
     control.SetUploadProgress(nullptr);
-    if (m_stopped)
+    if (m_stopped) {
+        // Once the last byte is out the device has the whole image: cut before its verdict, it may still install
+        // it. Only an image cut short is surely not taken.
+        if (uploaded < 0 && sentWhole)
+            return conclude(2, QStringLiteral("stopped after the whole image was sent: the device may install it, "
+                                              "check it by hand"));
         return conclude(0, uploaded < 0 ? QStringLiteral("upload cut: the device keeps its old image")
                                         : QStringLiteral("image sent, reboot not watched: check it by hand"));
+    }
     if (uploaded < 0)
         return conclude(-1, describeUploadFailure(uploaded));
 

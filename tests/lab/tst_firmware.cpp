@@ -35,6 +35,7 @@ private slots:
     void unreadableImageNeverReachesTheDevice();
     void stopRacesTheWorkersEnd();
     void olderImageOnlyWhenAllowed();
+    void stopAfterTheLastByteIsUnconfirmed();
     void versionsInOrder_data();
     void versionsInOrder();
 
@@ -55,6 +56,7 @@ const char *const kNoControl = "198.18.1.5";
 const char *const kUpgrade = "198.18.1.6";
 const char *const kQuietFlash = "198.18.1.7";
 const char *const kDowngrade = "198.18.1.8";
+const char *const kSlowVerdict = "198.18.1.9";
 const char *const kNobody = "198.18.200.7";
 constexpr qint64 kImageSize = 5 * 1024 * 1024 + 123;
 
@@ -78,6 +80,7 @@ void TestFirmware::initTestCase()
     fleet->addDevice({{"address", kNoControl}, {"faults", QJsonObject{{"refuseControl", true}}}});
     fleet->addDevice({{"address", kUpgrade}, {"rebootMs", 1000}});
     fleet->addDevice({{"address", kDowngrade}, {"rebootMs", 1000}, {"firmware", "V5.2.0"}});
+    fleet->addDevice({{"address", kSlowVerdict}, {"rebootMs", 1000}, {"faults", QJsonObject{{"slowMs", 2500}}}});
     fleet->addDevice(
         {{"address", kQuietFlash}, {"faults", QJsonObject{{"flashMs", 30000}, {"quietWhileFlashing", true}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
@@ -345,6 +348,29 @@ void TestFirmware::olderImageOnlyWhenAllowed()
     QCOMPARE(upgrade(true, &detail), 1);
     QCOMPARE(detail, QString("downgraded from V5.2.0 to V5.1.0"));
     QCOMPARE(fleet->state(kDowngrade).value("firmware").toString(), QString("V5.1.0"));
+}
+
+void TestFirmware::stopAfterTheLastByteIsUnconfirmed()
+{
+    // The device answers each exchange 2.5 s late: the whole image is out long before its verdict comes, and the
+    // batch is stopped in between.
+    const QString image = writeImage("small-image.bin");
+    QVERIFY(!image.isEmpty());
+    UpgradeThread worker(kSlowVerdict, image, UpgradeThread::RebootBounds{20000, 20000});
+    int state = -9;
+    connect(&worker, &UpgradeThread::upgradeProgress, this, [&](int, int stage, int percent) {
+        if (stage == UpgradeThread::Sending && percent == 100)
+            worker.stop();
+    });
+    connect(&worker, &UpgradeThread::updateFinishByIndex, this, [&](int, int verdict) { state = verdict; });
+    worker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(state != -9, 30000);
+    QVERIFY(worker.wait(5000));
+    // Not "keeps its old image": it has all of it, and may install it. To be checked by hand.
+    QCOMPARE(state, 2);
+    QVERIFY2(worker.summary().startsWith("stopped after the whole image was sent"), qPrintable(worker.summary()));
+    // As it does.
+    QTRY_COMPARE_WITH_TIMEOUT(fleet->state(kSlowVerdict).value("firmware").toString(), QString("V6.0.0"), 20000);
 }
 
 void TestFirmware::versionsInOrder_data()
