@@ -97,12 +97,15 @@ bool save(const Report &report, const QString &folder, QString *basePath, QStrin
     const QString stem = QDir(folder).filePath(
         QStringLiteral("vantari-%1-%2")
             .arg(Verdict::batchName(report.batch), when.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    // Two batches may end within one second: the later one takes the next free name.
+    // Two batches may end within one second, in this program or another: the name is taken by creating its JSON
+    // file, which only one of them can do (the system refuses a second creation); the other takes the next name.
     QString base;
     for (int n = 1; n <= kMaxSameSecond && base.isEmpty(); ++n) {
         const QString candidate = n == 1 ? stem : QStringLiteral("%1-%2").arg(stem).arg(n);
-        if (!QFileInfo::exists(candidate + QStringLiteral(".csv")) &&
-            !QFileInfo::exists(candidate + QStringLiteral(".json")))
+        if (QFileInfo::exists(candidate + QStringLiteral(".csv")))
+            continue;
+        QFile reserved(candidate + QStringLiteral(".json"));
+        if (reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             base = candidate;
     }
     if (base.isEmpty()) {
@@ -113,6 +116,7 @@ bool save(const Report &report, const QString &folder, QString *basePath, QStrin
         !wholefile::write(base + QStringLiteral(".json"), toJson(report).toJson(QJsonDocument::Indented),
                           wholefile::Mode::Binary, error)) {
         QFile::remove(base + QStringLiteral(".csv"));
+        QFile::remove(base + QStringLiteral(".json"));
         return false;
     }
     *basePath = base;

@@ -2,6 +2,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+#include <vector>
+
 #include <atomic>
 
 #include "BatchRunner.h"
@@ -20,6 +23,7 @@ private slots:
     void reportIsSavedAndNeverOverwritten();
     void reportCellsAreQuoted();
     void reportInAFolderThatCannotBeMade();
+    void reportsEndingTogetherTakeNamesOfTheirOwn();
 };
 
 namespace {
@@ -211,6 +215,39 @@ void TestBatchRunner::reportInAFolderThatCannotBeMade()
     QVERIFY(!batchreport::save(sampleReport(), folder.filePath("file/reports"), &path, &error));
     QVERIFY(path.isEmpty());
     QVERIFY(!error.isEmpty());
+}
+
+void TestBatchRunner::reportsEndingTogetherTakeNamesOfTheirOwn()
+{
+    // Batches ending in the same second (the window and a script): every one saved whole, under a name of its own.
+    QTemporaryDir folder;
+    const batchreport::Report report = sampleReport();
+    constexpr int kBatches = 12;
+    std::atomic<bool> go{false};
+    std::vector<QString> bases(kBatches);
+    std::vector<int> saved(kBatches, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kBatches; ++i) {
+        threads.emplace_back([&, i]() {
+            while (!go.load()) {
+            }
+            QString error;
+            saved[size_t(i)] = batchreport::save(report, folder.path(), &bases[size_t(i)], &error) ? 1 : 0;
+        });
+    }
+    go = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    QSet<QString> names;
+    for (int i = 0; i < kBatches; ++i) {
+        QVERIFY(saved[size_t(i)]);
+        names.insert(bases[size_t(i)]);
+        QFile json(bases[size_t(i)] + ".json");
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(json.readAll()).object().value("batch").toString(), QString("import"));
+    }
+    QCOMPARE(names.size(), kBatches);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2 * kBatches);
 }
 
 QTEST_GUILESS_MAIN(TestBatchRunner)
