@@ -91,36 +91,6 @@ Entry entryFrom(const QJsonObject &object)
     return entry;
 }
 
-// One CSV line's fields (RFC 4180: quoted fields may hold commas and doubled quotes; lines are already split, so
-// a field never holds a line break here).
-QStringList csvFields(const QString &line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields.append(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.append(field);
-    return fields;
-}
 } // namespace
 
 QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswers, const std::atomic<bool> *stop)
@@ -226,17 +196,25 @@ bool read(const QString &path, QList<Entry> *entries, QString *why)
             *why = QStringLiteral("%1: a JSON file without a \"devices\" list: not an inventory").arg(path);
             return false;
         }
-        for (const QJsonValue &device : json.object().value(QStringLiteral("devices")).toArray())
+        if (json.object().contains(QStringLiteral("batch"))) {
+            *why = QStringLiteral("%1: a batch report, not an inventory").arg(path);
+            return false;
+        }
+        // Every device of an inventory has its address and MAC (a batch report's rows, for one, do not).
+        for (const QJsonValue &device : json.object().value(QStringLiteral("devices")).toArray()) {
+            if (!device.isObject() || !device.toObject().value(QStringLiteral("ip")).isString() ||
+                !device.toObject().value(QStringLiteral("mac")).isString()) {
+                *why = QStringLiteral("%1: its devices have no \"ip\" and \"mac\": not an inventory").arg(path);
+                return false;
+            }
             read.append(entryFrom(device.toObject()));
+        }
         *entries = read;
         return true;
     }
-    QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-    const QStringList header = csvFields(lines.value(0));
+    // Read as CSV records, not lines: a name may hold a line break inside its quotes.
+    const QList<QStringList> records = csv::records(QString::fromUtf8(data));
+    const QStringList header = records.value(0);
     const int ipAt = header.indexOf(QStringLiteral("ip"));
     const int macAt = header.indexOf(QStringLiteral("mac"));
     if (ipAt < 0 || macAt < 0) {
@@ -245,10 +223,9 @@ bool read(const QString &path, QList<Entry> *entries, QString *why)
                    .arg(path);
         return false;
     }
-    for (const QString &line : lines.mid(1)) {
-        if (line.trimmed().isEmpty())
+    for (const QStringList &fields : records.mid(1)) {
+        if (fields.size() == 1 && fields.first().trimmed().isEmpty())
             continue;
-        const QStringList fields = csvFields(line);
         QJsonObject object;
         for (int i = 0; i < header.size() && i < fields.size(); ++i)
             object.insert(header.at(i), csv::fromSpreadsheet(fields.at(i)));

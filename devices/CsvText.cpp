@@ -46,6 +46,54 @@ QByteArray withoutByteOrderMark(const QByteArray &bytes)
     return bytes.startsWith(kByteOrderMark) ? bytes.mid(kByteOrderMark.size()) : bytes;
 }
 
+QList<QStringList> records(const QString &text)
+{
+    QList<QStringList> read;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool any = false; // the record holds something, so an end of text ends it
+    int i = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+            any = true;
+        } else if (c == QLatin1Char(',')) {
+            fields.append(field);
+            field.clear();
+            any = true;
+        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            fields.append(field);
+            read.append(fields);
+            fields.clear();
+            field.clear();
+            any = false;
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (any) {
+        fields.append(field);
+        read.append(fields);
+    }
+    return read;
+}
+
 QByteArray spreadsheetFile(const QStringList &headers, const QList<QStringList> &rows)
 {
     QString text = line(headers);

@@ -20,6 +20,11 @@ QString fromSpreadsheet(const QString &field);
 QByteArray withByteOrderMark(const QByteArray &utf8);
 QByteArray withoutByteOrderMark(const QByteArray &bytes);
 
+// The records of a CSV text as line() and spreadsheetFile() write them (RFC 4180): a quoted field may hold commas,
+// doubled quotes and line breaks; records end with LF or CRLF; a byte-order mark before the first is skipped.
+// Fields come back as written (fromSpreadsheet() takes a guard off).
+QList<QStringList> records(const QString &text);
+
 // A whole file for a spreadsheet: the byte-order mark, the header line, then each row guarded as spreadsheetLine
 // does. Every report and inventory is written by it.
 QByteArray spreadsheetFile(const QStringList &headers, const QList<QStringList> &rows);

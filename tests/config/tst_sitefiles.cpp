@@ -19,6 +19,8 @@ private slots:
     void chineseNamesForASpreadsheet_data();
     void chineseNamesForASpreadsheet();
     void sharedMacIsNoChange();
+    void onlyAnInventoryIsReadBack_data();
+    void onlyAnInventoryIsReadBack();
 };
 
 void TestSiteFiles::spreadsheetCells_data()
@@ -144,6 +146,50 @@ void TestSiteFiles::sharedMacIsNoChange()
     // And the inventory says which addresses share it.
     inventory::noteSharedMacs(&now);
     QCOMPARE(now.at(0).note, QString("the same MAC is answered from 198.18.1.31, 198.18.1.30"));
+}
+
+void TestSiteFiles::onlyAnInventoryIsReadBack_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("devices"); // -1: refused
+    batchreport::Report report = [] {
+        batchreport::Report r;
+        batchreport::Row row;
+        row.address = "198.18.1.1";
+        row.mac = "00:1a:7d:00:00:01";
+        r.rows.append(row);
+        return r;
+    }();
+    const QList<inventory::Entry> odd{
+        {"198.18.1.1", "00:1a:7d:00:00:01", "Gate\nNorth, \"B\"", "SN1", "IPC", "V1", ""},
+        {"198.18.1.2", "00:1a:7d:00:00:02", "Yard\r\n", "SN2", "IPC", "V1", ""}};
+    QTest::newRow("inventory CSV, names with line breaks") << inventory::toCsv(odd) << 2;
+    QTest::newRow("inventory JSON") << inventory::toJson("198.18.0.1", odd).toJson() << 2;
+    QTest::newRow("batch report JSON") << batchreport::toJson(report).toJson() << -1;
+    QTest::newRow("batch report CSV") << batchreport::toCsv(report) << -1;
+    QTest::newRow("devices without addresses") << QByteArray(R"({"devices": [{"name": "x"}]})") << -1;
+}
+
+void TestSiteFiles::onlyAnInventoryIsReadBack()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, devices);
+    QTemporaryDir folder;
+    QFile file(folder.filePath("earlier"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QList<inventory::Entry> read;
+    QString why;
+    QCOMPARE(inventory::read(file.fileName(), &read, &why), devices >= 0);
+    if (devices < 0) {
+        QVERIFY2(why.contains("not an inventory") || why.contains("neither an inventory"), qPrintable(why));
+        return;
+    }
+    QCOMPARE(read.size(), devices);
+    QCOMPARE(read.at(0).name, QString("Gate\nNorth, \"B\""));
+    QCOMPARE(read.at(1).name, QString("Yard\r\n"));
+    QCOMPARE(read.at(1).ip, QString("198.18.1.2"));
 }
 
 QTEST_GUILESS_MAIN(TestSiteFiles)
