@@ -3,13 +3,18 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "Terminal.h"
+
 namespace cli {
 
 namespace {
 extern "C" void onInterrupt(int signal)
 {
-    if (noteInterrupt() >= 1)
+    // A second Ctrl-C quits at once: the terminal gets its echo back first (a password prompt had it off).
+    if (noteInterrupt() >= 1) {
+        restoreTerminal();
         std::_Exit(130);
+    }
     // Some platforms reset the handler once it ran.
     std::signal(signal, onInterrupt);
 }

@@ -10,8 +10,9 @@ bool prepareTerminal();
 bool inputIsTerminal();
 // Turns the echo of typed characters off (for a password) or back on; false when standard input is no terminal.
 bool setInputEcho(bool on);
-// Puts the console back as prepareTerminal found it (on Windows its output code page and mode, which outlive the
-// program in the console it ran in). Harmless when called twice or without prepareTerminal.
+// Puts the console back as prepareTerminal and setInputEcho found it (on Windows its output code page and mode,
+// which outlive the program in the console it ran in; everywhere the input's echo, should the program end at a
+// password prompt). Harmless when called twice or without prepareTerminal; safe in a signal handler.
 void restoreTerminal();
 
 } // namespace cli

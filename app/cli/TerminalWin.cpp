@@ -11,6 +11,9 @@ namespace {
 std::atomic<UINT> savedCodePage{0};
 std::atomic<DWORD> savedMode{0};
 std::atomic<bool> modeChanged{false};
+// The input's mode before a password prompt turned its echo off: the console keeps a mode after the program ends.
+std::atomic<DWORD> savedInputMode{0};
+std::atomic<bool> echoTurnedOff{false};
 } // namespace
 
 bool prepareTerminal()
@@ -40,8 +43,15 @@ bool setInputEcho(bool on)
     DWORD mode = 0;
     if (!::GetConsoleMode(input, &mode))
         return false;
+    if (!on) {
+        savedInputMode = mode;
+        echoTurnedOff = true;
+    }
     mode = on ? (mode | ENABLE_ECHO_INPUT) : (mode & ~DWORD(ENABLE_ECHO_INPUT));
-    return ::SetConsoleMode(input, mode) != 0;
+    const bool set = ::SetConsoleMode(input, mode) != 0;
+    if (on && set)
+        echoTurnedOff = false;
+    return set;
 }
 
 bool inputIsTerminal()
@@ -56,6 +66,8 @@ void restoreTerminal()
         ::SetConsoleOutputCP(codePage);
     if (modeChanged.exchange(false))
         ::SetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), savedMode);
+    if (echoTurnedOff.exchange(false))
+        ::SetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), savedInputMode);
 }
 
 } // namespace cli

@@ -39,6 +39,7 @@ private slots:
     void searchCsvFeedsAnUpgradeOf20Devices();
     void upgradeReportsEveryOutcome();
     void upgradeProgressOnATerminal();
+    void ctrlCAtAPasswordPromptGivesTheEchoBack();
     void interruptedUpgradeSaysWhereEachDeviceWasLeft();
     void backupIsTheDevicesImage();
     void cutBackupLeavesNoFile_data();
@@ -623,6 +624,32 @@ void TestCli::upgradeReportsEveryOutcome()
     // Plain progress lines when standard error is not a terminal: no cursor movement.
     QVERIFY(!run.err.contains("\x1b["));
     QVERIFY(run.err.contains(progressLine(kUpgradeGood, "rebooting")));
+}
+
+void TestCli::ctrlCAtAPasswordPromptGivesTheEchoBack()
+{
+    // On a terminal of its own (script(1)): the prompt turns the echo off, two Ctrl-C quit at once, and the shell
+    // that ran it finds its terminal echoing again. The shell ignores Ctrl-C itself, so it lives to tell.
+    QProcess terminal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CLI", VANTARI_CLI);
+    environment.insert("VANTARI_SITE", "tst_cli_prompt");
+    terminal.setProcessEnvironment(environment);
+    terminal.start("script", {"-qec", "sh -c 'trap \"\" INT; \"$CLI\" password; echo status=$?; stty -a'",
+                              "/dev/null"});
+    QVERIFY(terminal.waitForStarted(10000));
+    QByteArray seen;
+    QTRY_VERIFY_WITH_TIMEOUT((seen += terminal.readAll()).contains("Control password of the devices"), 20000);
+    terminal.write("\x03");
+    QTest::qWait(300);
+    terminal.write("\x03");
+    QVERIFY(terminal.waitForFinished(20000));
+    seen += terminal.readAll();
+    QVERIFY2(seen.contains("status=130"), seen.constData());
+    // stty lists the local modes: "echo" on, "-echo" off.
+    const QString modes = QString::fromUtf8(seen.mid(seen.indexOf("status=130")));
+    QVERIFY2(QRegularExpression("(^|\\s)echo(\\s|$)").match(modes).hasMatch(), seen.constData());
+    QVERIFY2(!modes.contains("-echo "), seen.constData());
 }
 
 void TestCli::upgradeProgressOnATerminal()
