@@ -59,6 +59,8 @@ void applyFaults(const QJsonObject &o, DeviceFaults &f)
     f.bootsVersion = o.value("bootsVersion").toString(f.bootsVersion);
     f.moveFails = o.value("moveFails").toBool(f.moveFails);
     f.imageDoesNotTake = o.value("imageDoesNotTake").toBool(f.imageDoesNotTake);
+    f.noActivationProof = o.value("noActivationProof").toBool(f.noActivationProof);
+    f.dropActivationAnswer = o.value("dropActivationAnswer").toBool(f.dropActivationAnswer);
 }
 
 QHostAddress addressOr(const QJsonValue &value, const QHostAddress &fallback)

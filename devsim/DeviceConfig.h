@@ -34,6 +34,8 @@ struct DeviceFaults
     bool quietWhileFlashing = false; // while writing its flash, the information block (0x49) is not answered
     bool moveFails = false;          // with moves: takes a new address but never answers there
     QString bootsVersion;            // after any upgrade comes back reporting this version, whatever the image named
+    bool noActivationProof = false;  // answers an accepted activation without its Proof line (older firmware)
+    bool dropActivationAnswer = false; // the first answer to an accepted activation never arrives
     // The command set "all" stands for.
     static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }
 };

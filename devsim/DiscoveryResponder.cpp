@@ -285,14 +285,25 @@ void DiscoveryResponder::activate(const QByteArray &text)
     int twin = 0;
     if (!findIdentity(mac, &device, &twin))
         return;
-    const QByteArray result = device->login(twin).activate(
-        headerValue(text, "Client-Key="), headerValue(text, "Activation-Nonce="), headerValue(text, "Secret="));
+    QByteArray proof;
+    const QByteArray result =
+        device->login(twin).activate(headerValue(text, "MAC="), headerValue(text, "Client-Key="),
+                                     headerValue(text, "Activation-Nonce="), headerValue(text, "Secret="), &proof);
     device->log(QStringLiteral("activation of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
     device->loginChanged();
+    // A link that loses the first answer of an accepted activation: the client's retry is answered.
+    if (result == "done" && device->config().faults.dropActivationAnswer && !m_droppedActivations.contains(mac)) {
+        m_droppedActivations.insert(mac);
+        device->log(QStringLiteral("activation answer of %1 dropped").arg(QString::fromLatin1(mac)));
+        return;
+    }
+    // Firmware from before the proof answers "done" without it.
+    const QByteArray proofLine =
+        result == "done" && !device->config().faults.noActivationProof ? "\r\nProof=" + proof : QByteArray();
     const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
                               "\r\nClient-ID:" + headerValue(text, "Client-ID:") +
                               "\r\nMAC=" + twinMac(device->config().mac, twin).toLatin1() + "\r\nActivation=" + result +
-                              "\r\nContent-Length:0\r\n";
+                              proofLine + "\r\nContent-Length:0\r\n";
     const QHostAddress from = device->identityAddress(twin);
     later(*device,
           [this, from, answer]() { sendFrom(m_private, from, kPrivateGroup, kPrivatePort, complement(answer)); });

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUdpSocket>
 
 class QNetworkDatagram;
@@ -52,4 +53,6 @@ private:
     QUdpSocket m_private;
     QUdpSocket m_probe;
     int m_messageNumber = 0;
+    // MACs whose first accepted activation answer was dropped (the dropActivationAnswer fault).
+    QSet<QByteArray> m_droppedActivations;
 };

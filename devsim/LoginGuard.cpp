@@ -113,8 +113,14 @@ QByteArray LoginGuard::checkAssign(const QByteArray &macText, const QByteArray &
     return QByteArray();
 }
 
-QByteArray LoginGuard::activate(const QByteArray &clientKeyHex, const QByteArray &nonceHex, const QByteArray &secretHex)
+QByteArray LoginGuard::activate(const QByteArray &macText, const QByteArray &clientKeyHex, const QByteArray &nonceHex,
+                                const QByteArray &secretHex, QByteArray *proofHex)
 {
+    const QByteArray request = clientKeyHex + '\n' + nonceHex + '\n' + secretHex;
+    if (m_state == Own && !m_acceptedRequest.isEmpty() && request == m_acceptedRequest) {
+        *proofHex = m_acceptedProof;
+        return "done";
+    }
     if (m_state != Inactive)
         return "refused:active";
     const QByteArray clientKey = strictHex(clientKeyHex, crypto_box_PUBLICKEYBYTES);
@@ -142,6 +148,17 @@ QByteArray LoginGuard::activate(const QByteArray &clientKeyHex, const QByteArray
     m_password = password;
     m_state = Own;
     ++m_activations;
+    const QByteArray message = "ACTIVATED\n" + macText + '\n' + nonceHex + '\n' + clientKeyHex;
+    unsigned char proof[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char *>(m_password.constData()),
+                                size_t(m_password.size()));
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char *>(message.constData()),
+                                  size_t(message.size()));
+    crypto_auth_hmacsha256_final(&state, proof);
+    m_acceptedRequest = request;
+    m_acceptedProof = QByteArray(reinterpret_cast<const char *>(proof), sizeof proof).toHex();
+    *proofHex = m_acceptedProof;
     return "done";
 }
 

@@ -27,8 +27,10 @@ public:
     // The byte after the information block.
     char informationByte() const { return char(m_state); }
 
-    // An ACTIVATE request's values: the result text of the answer ("done", "refused:stale", ...).
-    QByteArray activate(const QByteArray &clientKeyHex, const QByteArray &nonceHex, const QByteArray &secretHex);
+    // An ACTIVATE request's values: the result text of the answer ("done", "refused:stale", ...), and with "done"
+    // the Proof line's hex in *proofHex. The request last accepted, sent again, is answered "done" again.
+    QByteArray activate(const QByteArray &macText, const QByteArray &clientKeyHex, const QByteArray &nonceHex,
+                        const QByteArray &secretHex, QByteArray *proofHex);
     // 0x01 with the universal password: only a device on it takes it.
     bool acceptsUniversal() const { return m_state == Universal; }
     // A fresh nonce for 0x02 and the check of a 0x03 digest over it.
@@ -53,4 +55,7 @@ private:
     QByteArray m_nonce;
     QByteArray m_assignNonce;
     int m_activations = 0;
+    // The request last accepted (its Client-Key, nonce and Secret) and the proof it was answered with.
+    QByteArray m_acceptedRequest;
+    QByteArray m_acceptedProof;
 };

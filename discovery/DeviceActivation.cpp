@@ -2,10 +2,12 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <sodium.h>
 
 #include "DeviceRecord.h"
+#include "ProtocolControl.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
 
@@ -72,7 +74,8 @@ QByteArray requestText(int sequence, const QString &clientId, const Target &targ
            "\r\nActivation-Nonce=" + target.nonce.toHex() + "\r\nSecret=" + sealed.toHex() + "\r\nContent-Length:0\r\n";
 }
 
-bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientId, QString *mac, QString *result)
+bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientId, QString *mac, QString *result,
+                 QByteArray *proofHex)
 {
     const int nul = decoded.indexOf('\0');
     const QByteArray text = nul < 0 ? decoded : decoded.left(nul);
@@ -85,7 +88,32 @@ bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientI
         return false;
     *mac = QString::fromLatin1(answerMac);
     *result = QString::fromLatin1(answer);
+    if (proofHex) {
+        // 64 hex digits: longer than the other values may be.
+        const QByteArray proof = zeta::headerValue(text, "\nProof=");
+        *proofHex = proof.size() == 2 * int(crypto_auth_hmacsha256_BYTES) ? proof : QByteArray();
+    }
     return true;
+}
+
+bool proofHolds(const QByteArray &request, const QByteArray &password, const QByteArray &proofHex)
+{
+    const QByteArray proof = strictHex(QString::fromLatin1(proofHex), crypto_auth_hmacsha256_BYTES);
+    if (proof.isEmpty() || sodium_init() < 0)
+        return false;
+    // The request's own lines, whole (the client key is longer than an answer's values may be).
+    const QByteArray message = "ACTIVATED\n" + zeta::headerValue(request, "\nMAC=") + '\n' +
+                               zeta::headerValue(request, "\nActivation-Nonce=") + '\n' +
+                               zeta::headerValue(request, "\nClient-Key=");
+    unsigned char expected[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256_state state;
+    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char *>(password.constData()),
+                                size_t(password.size()));
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char *>(message.constData()),
+                                  size_t(message.size()));
+    crypto_auth_hmacsha256_final(&state, expected);
+    sodium_memzero(&state, sizeof state);
+    return sodium_memcmp(expected, proof.constData(), sizeof expected) == 0;
 }
 
 bool sameMac(const QString &a, const QString &b)
@@ -114,18 +142,35 @@ QString describeRefusal(const QString &result)
 
 DeviceActivator::DeviceActivator(const QString &localAddress) : m_localAddress(localAddress) {}
 
+bool DeviceActivator::logsInWith(const QString &ip, const QByteArray &password) const
+{
+    ProtocolControl control;
+    control.SetLocalAddress(m_localAddress.toLatin1().constData());
+    control.SetLoginPassword(password.toStdString());
+    const bool loggedIn = control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) == 0 &&
+                          control.LoginDevice() == 0 &&
+                          control.LastLoginState() == ravelnet::LoginState::OwnPassword;
+    control.CleanConnect();
+    return loggedIn;
+}
+
 QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation::Target> &targets,
                                                          const QByteArray &password,
                                                          const std::function<void(const Result &)> &onResult)
 {
     QList<Result> results;
+    // Devices with no proof of their own yet: a lost answer (the retries then find the nonce spent), or a "done"
+    // from firmware that gives none. Proven, where it can be, by a login after the search.
+    QList<int> toProve;
+    QList<bool> saidDone;
     UdpCast socket;
     socket.setBindMode(1);
     socket.rebind(m_localAddress);
-    const QString clientId = makeClientId();
     int sequence = 0;
     for (const activation::Target &target : targets) {
         Result result{target.mac, target.ip, false, QStringLiteral("no answer")};
+        // An ID of its own for every request: no other request's answer is ever taken for this one's.
+        const QString clientId = makeClientId();
         const QByteArray request = activation::requestText(++sequence, clientId, target, password);
         if (request.isEmpty()) {
             result.detail = QStringLiteral("the password could not be sealed");
@@ -133,6 +178,7 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
             result.detail = socket.problem();
         }
         QString answer;
+        QByteArray proof;
         for (int attempt = 0; attempt < kAttempts && answer.isEmpty() && !request.isEmpty() &&
                               socket.problem().isEmpty() && !stopRequested(m_stop);
              ++attempt) {
@@ -144,18 +190,35 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
                 [&]() { return !answer.isEmpty() || waited.elapsed() >= kAnswerWaitMs || stopRequested(m_stop); },
                 [&](const QByteArray &datagram) {
                     QString mac, outcome;
-                    if (activation::parseAnswer(zeta::complement(datagram), sequence, clientId, &mac, &outcome) &&
-                        activation::sameMac(mac, target.mac) && answer.isEmpty())
+                    QByteArray proofHex;
+                    if (activation::parseAnswer(zeta::complement(datagram), sequence, clientId, &mac, &outcome,
+                                                &proofHex) &&
+                        activation::sameMac(mac, target.mac) && answer.isEmpty()) {
                         answer = outcome;
-                    else
+                        proof = proofHex;
+                    } else {
                         qDebug().noquote() << "activation: a datagram that answers something else:"
                                            << QString::fromLatin1(zeta::complement(datagram).left(200));
+                    }
                 });
         }
-        if (!answer.isEmpty()) {
-            result.activated = answer == QLatin1String("done");
-            result.detail = result.activated ? QStringLiteral("activated") : describeRefusal(answer);
+        const bool done = answer == QLatin1String("done");
+        if (done && !proof.isEmpty()) {
+            result.activated = activation::proofHolds(request, password, proof);
+            result.detail = result.activated ? QStringLiteral("activated")
+                                             : QStringLiteral("refused: its proof does not match the password sent");
+        } else if (done) {
+            result.detail = QStringLiteral("said it took the password, but gave no proof");
+        } else if (!answer.isEmpty()) {
+            result.detail = describeRefusal(answer);
         }
+        // Only a device that may hold this password is worth a login: one that said so without proof, or one
+        // whose answer never came or came too late (its nonce spent by the request that did arrive). A proof
+        // that does not match is no such device: something answered in its stead.
+        if (!result.activated && !request.isEmpty() &&
+            ((done && proof.isEmpty()) || answer.isEmpty() || answer == QLatin1String("refused:stale")))
+            toProve.append(results.size());
+        saidDone.append(done);
         qInfo().noquote() << QStringLiteral("activation of %1 (%2): %3").arg(target.mac, target.ip, result.detail);
         if (onResult)
             onResult(result);
@@ -164,23 +227,37 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
     if (results.isEmpty() || stopRequested(m_stop))
         return results;
 
-    // Whatever the answers said, the devices are asked again: a device is activated when it says so now.
+    // Whatever the answers said, the devices are asked again. The search proves nothing of whose password a
+    // device holds; it tells which devices are to be proven by a login, and which can be (alone at an address).
     ZetaSearch confirm(m_localAddress);
     confirm.setStop(m_stop);
     confirm.runSearch();
-    for (Result &result : results) {
+    for (int index = 0; index < results.size(); ++index) {
+        Result &result = results[index];
+        QString login;
+        QSet<QString> macsAtItsAddress;
         for (const QString &record : confirm.results()) {
-            if (!activation::sameMac(valueAfterKey(record, QStringLiteral("MAC=")).trimmed(), result.mac))
-                continue;
-            const QString login = valueAfterKey(record, QStringLiteral("Login=")).trimmed();
-            if (!result.activated && login == QLatin1String("own")) {
-                // Its answer was lost, or a retry found the nonce spent: the search shows it took the password.
+            const QString mac = valueAfterKey(record, QStringLiteral("MAC=")).trimmed();
+            if (valueAfterKey(record, QStringLiteral("IP=")).trimmed() == result.ip)
+                macsAtItsAddress.insert(bareMac(mac));
+            if (activation::sameMac(mac, result.mac))
+                login = valueAfterKey(record, QStringLiteral("Login=")).trimmed();
+        }
+        if (result.activated && login != QLatin1String("own")) {
+            result.activated = false;
+            result.detail = QStringLiteral("said it was activated, but a search still finds it %1")
+                                .arg(login.isEmpty() ? QStringLiteral("without a login state") : login);
+        } else if (toProve.contains(index) && login == QLatin1String("own")) {
+            if (macsAtItsAddress.size() != 1) {
+                result.detail = QStringLiteral("has its own password now, but it could not be proven to be this one "
+                                               "(it shares its address): check it by hand");
+            } else if (logsInWith(result.ip, password)) {
                 result.activated = true;
-                result.detail = QStringLiteral("activated (confirmed by a search)");
-            } else if (result.activated && login != QLatin1String("own")) {
-                result.activated = false;
-                result.detail = QStringLiteral("said it was activated, but a search still finds it %1")
-                                    .arg(login.isEmpty() ? QStringLiteral("without a login state") : login);
+                result.detail = QStringLiteral("activated (proven by a login)");
+            } else {
+                result.detail = saidDone.at(index)
+                                    ? QStringLiteral("said it took the password, but refuses it at a login")
+                                    : QStringLiteral("activated by someone else: it refuses this password");
             }
         }
         qInfo().noquote() << QStringLiteral("activation of %1 confirmed: %2").arg(result.mac, result.detail);

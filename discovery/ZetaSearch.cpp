@@ -3,6 +3,7 @@
 #include "DeviceText.h"
 
 #include <QDebug>
+#include <QRandomGenerator>
 #include <QTextCodec>
 
 #include <cstdlib>
@@ -41,11 +42,12 @@ bool valueMatches(const QByteArray &text, const char *key, const QByteArray &exp
 
 QString makeClientId()
 {
-    std::srand(unsigned(std::time(nullptr)));
+    // From the system's random source, for every request: two programs started in the same second (or two
+    // requests of one) never share an ID, so neither takes the other's answers.
     QString id = QStringLiteral("UUxNTkVUREVWSUNFUUw=");
     for (int i = 0; i < 10; ++i) {
-        const bool lower = std::rand() % 2 == 0;
-        id.append(QChar((lower ? 'a' : 'A') + std::rand() % 25));
+        const quint32 draw = QRandomGenerator::system()->bounded(50u);
+        id.append(QChar((draw < 25 ? 'a' : 'A') + int(draw % 25)));
     }
     return id;
 }

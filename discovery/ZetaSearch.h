@@ -6,7 +6,8 @@
 #include "SearchStop.h"
 #include "UdpCast.h"
 
-// The client ID that marks this searcher's requests and the answers meant for them.
+// A client ID that marks one request and the answers meant for it: drawn anew from the system's random source at
+// every call.
 QString makeClientId();
 
 // The private search protocol's texts and rules, kept apart so they can be checked on their own.

@@ -51,7 +51,9 @@ enum LoginResult
 };
 
 // Reads the device's login state (0x49) and logs in as it asks; *state gets what the device said. With
-// universalNeedsLogin false a device on the universal password is left as it is (its backup needs no login).
-int loginAsDeviceAsks(const Exchange &exchange, const std::string &host, bool universalNeedsLogin, LoginState *state);
+// universalNeedsLogin false a device on the universal password is left as it is (its backup needs no login). A
+// device with its own password is logged in to with *password when given, else with passwordFor(host).
+int loginAsDeviceAsks(const Exchange &exchange, const std::string &host, bool universalNeedsLogin, LoginState *state,
+                      const std::string *password = nullptr);
 
 } // namespace ravelnet

@@ -35,6 +35,9 @@ public:
     // is); -1 not connected; -2 refused; -3 the exchange failed (the connection is then closed); -4 not
     // activated; -6 the device has its own password and none is known. LastLoginState() says what it reported.
     int LoginDevice(bool universalNeedsLogin = true);
+    // The password the next challenge logins of this instance use instead of passwordFor(host) (to prove that a
+    // device holds the password just given to it); an empty text goes back to passwordFor. Wiped on destruction.
+    void SetLoginPassword(const std::string &password);
     ravelnet::LoginState LastLoginState() const;
     // The 112-byte information block the last LoginDevice read on this connection; false when it read none.
     bool LastInformation(void *block) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sodium.h>
 #include <zlib.h>
 
 #include "LocalFile.h"
@@ -22,6 +23,8 @@ struct ProtocolControl::Connection
     int connectTimeoutMs = wire::kConnectTimeoutMs;
     std::string host;
     LoginState loginState = LoginState::Unknown;
+    // The password the challenge login uses instead of passwordFor(host), when not empty.
+    std::string loginPassword;
     // The information block the last login read (empty when none).
     std::vector<uint8_t> information;
     UploadProgress progress;
@@ -92,6 +95,7 @@ ProtocolControl::ProtocolControl() : replyStatus(0), connection(new Connection) 
 
 ProtocolControl::~ProtocolControl()
 {
+    SetLoginPassword(std::string());
     connection->close();
     delete connection;
 }
@@ -140,7 +144,15 @@ int ProtocolControl::LoginDevice(bool universalNeedsLogin)
         // A refusal is an answer: the login judges it by its status.
         return received > 0 || received == -6 ? 0 : received;
     };
-    return loginAsDeviceAsks(exchange, connection->host, universalNeedsLogin, &connection->loginState);
+    return loginAsDeviceAsks(exchange, connection->host, universalNeedsLogin, &connection->loginState,
+                             connection->loginPassword.empty() ? nullptr : &connection->loginPassword);
+}
+
+void ProtocolControl::SetLoginPassword(const std::string &password)
+{
+    if (!connection->loginPassword.empty())
+        sodium_memzero(&connection->loginPassword[0], connection->loginPassword.size());
+    connection->loginPassword = password;
 }
 
 LoginState ProtocolControl::LastLoginState() const

@@ -14,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString client = QStringLiteral("UUxNTkVUREVWSUNFUUw=abcdeABCDE");
     for (const QByteArray &candidate : {zeta::complement(wire), wire}) {
         QString mac, result;
-        if (activation::parseAnswer(candidate, 2, client, &mac, &result))
+        QByteArray proof;
+        if (activation::parseAnswer(candidate, 2, client, &mac, &result, &proof)) {
             (void)activation::sameMac(mac, QStringLiteral("00:1a:7d:04:07:01"));
+            (void)activation::proofHolds(candidate, QByteArrayLiteral("Site-Pass-2026"), proof);
+        }
         static QTextCodec *gbk = QTextCodec::codecForName("GBK");
         activation::Target target;
         if (activation::targetFromRecord(gbk->toUnicode(candidate), &target))

@@ -174,7 +174,7 @@ void TestActivation::activateSharedAddressByMac()
     const ProcessRun run = cli({"activate", "--adapter", kAdapter, "--mac", kSharedMacs.at(0), "--mac",
                                 kSharedMacs.at(1), "--mac", kSharedMacs.at(2).toUpper(), "--format", "csv"},
                                QByteArray(kPassword) + "\n");
-    QVERIFY2(run.status == 0, (run.err).constData());
+    QVERIFY2(run.status == 0, (run.err + run.out).constData());
     for (const QString &mac : kSharedMacs)
         QVERIFY2(contains(run.out, mac.toLatin1() + ",198.18.4.1,activated"), (run.out).constData());
     QCOMPARE(loginStates(kShared), QStringList({"own", "own", "own"}));
