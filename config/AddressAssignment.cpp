@@ -337,21 +337,32 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
             onRow(row);
     }
 
-    // Done means found: a search answer from the new address with the device's own MAC.
+    // Done means found: a search answer from the new address with the device's own MAC, whatever its answer said
+    // or whether one came. A device whose answer was lost has moved all the same, and the resend then finds its
+    // nonce spent ("refused: out of date"); only the search tells. Rows that may have moved keep the search
+    // going to its bound; a row the device refused outright is looked for too, in the searches that run anyway.
+    QSet<int> requested;
+    for (const int index : rowOfSequence)
+        requested.insert(index);
+    auto mayHaveMoved = [](const Row &row) {
+        return row.result == QLatin1String("took the address") || row.result == QLatin1String("no answer") ||
+               row.result == describeRefusal(QStringLiteral("refused:stale"));
+    };
     QElapsedTimer verifying;
     verifying.start();
-    auto pending = [this]() {
+    auto pending = [&]() {
         int count = 0;
-        for (const Row &row : qAsConst(m_rows))
-            count += !row.done && row.result == QLatin1String("took the address") ? 1 : 0;
+        for (const int index : qAsConst(requested))
+            count += !m_rows.at(index).done && mayHaveMoved(m_rows.at(index)) ? 1 : 0;
         return count;
     };
     while (pending() > 0 && verifying.elapsed() < kVerifyMs && !stopRequested(m_stop)) {
         ZetaSearch search(m_adapter);
         search.setStop(m_stop);
         search.runSearch();
-        for (Row &row : m_rows) {
-            if (row.done || row.result != QLatin1String("took the address"))
+        for (int index = 0; index < m_rows.size(); ++index) {
+            Row &row = m_rows[index];
+            if (row.done || !requested.contains(index))
                 continue;
             for (const QString &answer : search.results()) {
                 if (valueAfterKey(answer, QStringLiteral("IP=")).trimmed() == row.newIp &&

@@ -61,6 +61,7 @@ void applyFaults(const QJsonObject &o, DeviceFaults &f)
     f.imageDoesNotTake = o.value("imageDoesNotTake").toBool(f.imageDoesNotTake);
     f.noActivationProof = o.value("noActivationProof").toBool(f.noActivationProof);
     f.dropActivationAnswer = o.value("dropActivationAnswer").toBool(f.dropActivationAnswer);
+    f.dropAssignAnswer = o.value("dropAssignAnswer").toBool(f.dropAssignAnswer);
 }
 
 QHostAddress addressOr(const QJsonValue &value, const QHostAddress &fallback)

@@ -36,6 +36,7 @@ struct DeviceFaults
     QString bootsVersion;            // after any upgrade comes back reporting this version, whatever the image named
     bool noActivationProof = false;  // answers an accepted activation without its Proof line (older firmware)
     bool dropActivationAnswer = false; // the first answer to an accepted activation never arrives
+    bool dropAssignAnswer = false;   // the answer to an accepted address assignment never arrives (once)
     // The command set "all" stands for.
     static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }
 };

@@ -351,6 +351,12 @@ void DiscoveryResponder::assign(const QByteArray &text)
         device->assignAddress(twin, ip, mask, gateway);
     }
     device->log(QStringLiteral("assignment of %1: %2").arg(QString::fromLatin1(mac), QString::fromLatin1(result)));
+    // A link that loses the answer to the address taken: the client's resend finds the nonce spent.
+    if (result == "done" && device->config().faults.dropAssignAnswer && !m_droppedAssignments.contains(mac)) {
+        m_droppedAssignments.insert(mac);
+        device->log(QStringLiteral("assignment answer of %1 dropped").arg(QString::fromLatin1(mac)));
+        return;
+    }
     const QHostAddress from = device->identityAddress(twin);
     const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:" + headerValue(text, "CSeq:") +
                               "\r\nClient-ID:" + headerValue(text, "Client-ID:") +

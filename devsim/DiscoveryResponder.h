@@ -55,4 +55,5 @@ private:
     int m_messageNumber = 0;
     // MACs whose first accepted activation answer was dropped (the dropActivationAnswer fault).
     QSet<QByteArray> m_droppedActivations;
+    QSet<QByteArray> m_droppedAssignments;
 };

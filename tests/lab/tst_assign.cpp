@@ -33,6 +33,7 @@ private slots:
     void refusalsMoveNothing_data();
     void refusalsMoveNothing();
     void replayedRequestRefused();
+    void lostAnswerIsDecidedBySearch();
     void windowGivesTwelveAddresses();
 
 private:
@@ -55,6 +56,7 @@ const char *const kWindowBox = "198.18.6.1";    // 12 devices, given addresses t
 const char *const kWindowSquatter = "198.18.7.10";
 const char *const kRefusing = "198.18.8.1"; // 3 devices the refusals are tried on
 const char *const kReplayed = "198.18.8.2";
+const char *const kLostAnswer = "198.18.8.3"; // its answer to the address it takes never arrives
 
 QString mac(int box, int index)
 {
@@ -84,6 +86,7 @@ void TestAssign::initTestCase()
     fleet->addDevice({{"address", kWindowSquatter}, {"mac", "00:1a:7d:09:00:02"}, {"login", "universal"}});
     fleet->addDevice({{"address", kRefusing}, {"mac", mac(8, 1)}, {"twins", 2}});
     fleet->addDevice({{"address", kReplayed}, {"mac", mac(7, 1)}});
+    fleet->addDevice({{"address", kLostAnswer}, {"mac", mac(5, 1)}, {"faults", QJsonObject{{"dropAssignAnswer", true}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
 
@@ -225,6 +228,21 @@ void TestAssign::replayedRequestRefused()
     socket.send(request);
     QTRY_COMPARE_WITH_TIMEOUT(fleet->log(kReplayed).filter("refused:stale").size(), refusedBefore + 1, 5000);
     QCOMPARE(identities(kReplayed), QStringList({next}));
+}
+
+void TestAssign::lostAnswerIsDecidedBySearch()
+{
+    // The device takes the address, its answer is lost, the resend finds its nonce spent: the search afterwards
+    // finds it at the new address with its MAC, and that decides.
+    const QString target = mac(5, 1);
+    const QString next = identities(kLostAnswer).first() == "198.18.9.30" ? "198.18.9.31" : "198.18.9.30";
+    const ProcessRun run = cli({"assign", "--adapter", kAdapter, "--from", next, "--mac", target, "--format", "json"});
+    QVERIFY2(run.status == 0, (run.err + run.out).constData());
+    const QJsonObject device = QJsonDocument::fromJson(run.out).object().value("devices").toArray().first().toObject();
+    QCOMPARE(device.value("result").toString(), QString("assigned"));
+    QCOMPARE(identities(kLostAnswer), QStringList({next}));
+    QVERIFY(!fleet->log(kLostAnswer).filter("answer of").filter("dropped").isEmpty());
+    QVERIFY(!fleet->log(kLostAnswer).filter("refused:stale").isEmpty());
 }
 
 namespace {
