@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -30,19 +31,30 @@ bool LogFile::open()
                      qPrintable(QDir::toNativeSeparators(m_path)), qPrintable(m_file.errorString()));
         return false;
     }
-    m_size = m_file.size();
     return true;
 }
 
-void LogFile::rotate()
+bool LogFile::rotate()
 {
-    m_file.close();
-    // Oldest out, each one up, the current one becomes .1; another process writing meanwhile keeps appending to
-    // its open file, which is then one of the kept ones.
+    // One rotation at a time among every program writing this log: the lock is the system's (released when its
+    // holder dies), and the size is read again under it, as another writer may have just rotated.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(2000))
+        return false;
+    if (QFileInfo(m_path).size() <= kMaxBytes / 2)
+        return true;
+    // The current file is moved aside first: where that cannot be done (on Windows, while another program holds
+    // it open) nothing else is touched, so no kept file is ever lost to a rotation that did not happen.
+    const QString aside = m_path + QStringLiteral(".rotating");
+    QFile::remove(aside);
+    if (!QFile::rename(m_path, aside))
+        return false;
     QFile::remove(m_path + QStringLiteral(".%1").arg(kKeptFiles));
     for (int i = kKeptFiles - 1; i >= 1; --i)
         QFile::rename(m_path + QStringLiteral(".%1").arg(i), m_path + QStringLiteral(".%1").arg(i + 1));
-    QFile::rename(m_path, m_path + QStringLiteral(".1"));
+    QFile::rename(aside, m_path + QStringLiteral(".1"));
+    return true;
 }
 
 bool LogFile::append(const QByteArray &line)
@@ -50,19 +62,25 @@ bool LogFile::append(const QByteArray &line)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_failed)
         return false;
-    if (!m_file.isOpen() && !open()) {
+    // Opened for each line and closed after it: another program that rotates the log meanwhile never leaves this
+    // one writing to a file that has gone (its lines lost), and on Windows no file stays open that a rotation
+    // would have to move.
+    if (!open()) {
         m_failed = true;
         return false;
     }
-    if (m_size > 0 && m_size + line.size() + 1 > kMaxBytes) {
-        rotate();
+    const QByteArray whole = line + '\n';
+    if (m_file.size() > 0 && m_file.size() + whole.size() > kMaxBytes) {
+        m_file.close();
+        const bool rotated = rotate();
         if (!open()) {
             m_failed = true;
             return false;
         }
-        // Still full: it could not be moved aside (on Windows, while another program holds it open). The file is
-        // left as it is rather than let grow without bound.
-        if (m_size + line.size() + 1 > kMaxBytes) {
+        // It could not be moved aside (on Windows another program may have had it open for that moment): the line
+        // goes in all the same and the next one tries again. Only a file that stays full is left as it is rather
+        // than let grow without bound.
+        if (!rotated && m_file.size() + whole.size() > 2 * kMaxBytes) {
             std::fprintf(stderr, "vantari: the log file %s is full and cannot be rotated; the log goes on without it\n",
                          qPrintable(QDir::toNativeSeparators(m_path)));
             m_file.close();
@@ -71,14 +89,12 @@ bool LogFile::append(const QByteArray &line)
         }
     }
     // One write per line, so the lines of several threads and of the other front end never interleave inside one.
-    const QByteArray whole = line + '\n';
-    if (m_file.write(whole) != whole.size() || !m_file.flush()) {
+    const bool written = m_file.write(whole) == whole.size() && m_file.flush();
+    if (!written) {
         std::fprintf(stderr, "vantari: the log file %s could not be written (%s); the log goes on without it\n",
                      qPrintable(QDir::toNativeSeparators(m_path)), qPrintable(m_file.errorString()));
-        m_file.close();
         m_failed = true;
-        return false;
     }
-    m_size += whole.size();
-    return true;
+    m_file.close();
+    return written;
 }

@@ -6,8 +6,9 @@
 #include <mutex>
 
 // The log on disk: lines appended to one file in the user's data folder, shared by the window and the command
-// line, rotated by size so it never grows past a few megabytes (vantari.log, then vantari.log.1 ... .4, oldest
-// dropped). Safe from any thread; a file that cannot be written is said once on standard error and then left.
+// line (several programs may write it at once), rotated by size so it never grows past a few megabytes
+// (vantari.log, then vantari.log.1 ... .4, oldest dropped). Safe from any thread; a file that cannot be written is
+// said once on standard error and then left.
 class LogFile
 {
 public:
@@ -26,11 +27,11 @@ public:
 
 private:
     bool open();
-    void rotate();
+    // Moves the full file aside and the kept ones up; false when the current file could not be moved.
+    bool rotate();
 
     QString m_path;
     QFile m_file;
-    qint64 m_size = 0;
     bool m_failed = false;
     std::mutex m_mutex;
 };

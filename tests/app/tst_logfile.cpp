@@ -15,6 +15,7 @@ class TestLogFile : public QObject
 private slots:
     void rotationBoundsTheFiles();
     void linesOfManyThreadsStayWhole();
+    void twoProgramsRotateOneLog();
     void unwritableFolderIsLeftAlone();
     void qtLogReachesTheFileWithItsTime();
     void oneLineAnEvent_data();
@@ -58,6 +59,31 @@ void TestLogFile::linesOfManyThreadsStayWhole()
     QCOMPARE(lines.size(), 8 * 500 + 1);
     for (int i = 0; i < lines.size() - 1; ++i)
         QVERIFY2(lines.at(i) == QByteArray(100, lines.at(i).at(0)), lines.at(i).constData());
+}
+
+void TestLogFile::twoProgramsRotateOneLog()
+{
+    // The window and the command line write one log at once (each its own LogFile, as two processes would). The
+    // command line logs a line, then the window logs six files' worth (a big batch) and rotates the log six
+    // times; the command line's next lines must still reach the log, not a file the window moved away or deleted.
+    QTemporaryDir dir;
+    LogFile window(dir.path());
+    LogFile commandLine(dir.path());
+    QVERIFY(commandLine.append("cli before the batch"));
+    const QByteArray padding(1000, '.');
+    for (int i = 0; i < 6 * LogFile::kMaxBytes / 1000; ++i)
+        QVERIFY(window.append("window " + QByteArray::number(i) + ' ' + padding));
+    QVERIFY(commandLine.append("cli after the batch"));
+    QVERIFY(window.append("window last"));
+    QFile current(window.path());
+    QVERIFY(current.open(QIODevice::ReadOnly));
+    const QByteArray newest = current.readAll();
+    QVERIFY(newest.contains("cli after the batch\nwindow last\n"));
+    // And the files stay within their bounds, whoever rotated.
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, QStringList({"vantari.log", "vantari.log.1", "vantari.log.2", "vantari.log.3", "vantari.log.4"}));
+    for (const QString &name : files)
+        QVERIFY2(QFileInfo(dir.filePath(name)).size() <= LogFile::kMaxBytes, qPrintable(name));
 }
 
 void TestLogFile::unwritableFolderIsLeftAlone()
