@@ -5,8 +5,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "SiteInventory.h"
@@ -52,10 +52,10 @@ void Vantari::saveInventory()
                 QString text = saved ? tr("Inventory of %1 device(s) saved to %2.").arg(count).arg(path)
                                      : tr("The inventory could not be saved to %1: %2").arg(path, why);
                 if (saved && !unread.isEmpty())
-                    text += QLatin1Char('\n') +
-                            tr("%1 device(s) could not be read: their rows hold what the search gave.")
-                                .arg(unread.size()) +
-                            QLatin1Char('\n') + unread.join(QLatin1Char('\n'));
+                    text +=
+                        QLatin1Char('\n') +
+                        tr("%1 device(s) could not be read: their rows hold what the search gave.").arg(unread.size()) +
+                        QLatin1Char('\n') + unread.join(QLatin1Char('\n'));
                 qDebug().noquote() << text;
                 auto *box = new QMessageBox(saved ? QMessageBox::Information : QMessageBox::Warning, tr("information"),
                                             text, QMessageBox::Ok, this);

@@ -29,9 +29,8 @@ void Vantari::setTabelToShowList()
     // The coordinator wrote the list before emitting done() and writes it again only on the next search,
     // which cannot start while Search is disabled.
     searchResults = searchUtils.results();
-    qInfo().noquote() << QStringLiteral("search from %1: %2 device(s) listed")
-                             .arg(ui.IPSel->currentText())
-                             .arg(searchResults.size());
+    qInfo().noquote()
+        << QStringLiteral("search from %1: %2 device(s) listed").arg(ui.IPSel->currentText()).arg(searchResults.size());
     for (const QString &shared : sharedMacWarnings())
         qWarning().noquote() << shared;
     // The private answers read once, by address: who answers from it, and whether any of them is inactive (one
@@ -44,8 +43,8 @@ void Vantari::setTabelToShowList()
         if (valueAfterKey(answer, QStringLiteral("Login=")).trimmed() == QLatin1String("inactive"))
             inactiveAt.insert(ip);
     }
-    const QStringList ownAnswers = SearchUtils::answersOfListed(searchResults, searchUtils.privateAnswers(),
-                                                                searchUtils.droppedAnswers());
+    const QStringList ownAnswers =
+        SearchUtils::answersOfListed(searchResults, searchUtils.privateAnswers(), searchUtils.droppedAnswers());
     for (int i = 0; i < searchResults.size(); ++i) {
         const QString &text = searchResults.at(i);
         DeviceRow row{false, valueAfterKey(text, QStringLiteral("IP=")),
@@ -53,14 +52,15 @@ void Vantari::setTabelToShowList()
         // A row made from a private answer is that one device, as its answer tells it; a row of the other
         // searches is marked inactive while any device at its address is.
         const QString &ownAnswer = ownAnswers.at(i);
-        row.login = ownAnswer.isEmpty() ? loginMarkOf(inactiveAt.contains(row.ip), text) : loginMarkOf(false, ownAnswer);
+        row.login =
+            ownAnswer.isEmpty() ? loginMarkOf(inactiveAt.contains(row.ip), text) : loginMarkOf(false, ownAnswer);
         row.sharing = qMax(1, macsAt.value(row.ip).size());
         // One line a device, so the log tells what the table showed.
-        qDebug().noquote() << QStringLiteral("listed %1 %2 mac %3 login %4")
-                                  .arg(row.ip, row.type,
-                                       valueAfterKey(ownAnswer.isEmpty() ? text : ownAnswer, QStringLiteral("MAC="))
-                                           .trimmed(),
-                                       login::stateName(ravelnet::LoginState(row.login)));
+        qDebug().noquote()
+            << QStringLiteral("listed %1 %2 mac %3 login %4")
+                   .arg(row.ip, row.type,
+                        valueAfterKey(ownAnswer.isEmpty() ? text : ownAnswer, QStringLiteral("MAC=")).trimmed(),
+                        login::stateName(ravelnet::LoginState(row.login)));
         login::warnIfUniversal(row.ip, ravelnet::LoginState(row.login));
         deviceModel->appendRow(row);
     }

@@ -88,12 +88,16 @@ void BatchRunner::startMore()
         const int position = m_next++;
         DeviceWorker *worker = m_make(m_devices.at(position).address);
         m_workers[size_t(position)].reset(worker);
-        worker->setIndex(position);
+        // The worker's "index:N" log lines name the device as the front end does (the window's table row); its
+        // verdict is taken back to its place in the batch here.
+        worker->setIndex(m_devices.at(position).id);
         const int id = m_devices.at(position).id;
         connect(
             worker, &DeviceWorker::upgradeProgress, this,
             [this, id](int, int stage, int percent) { emit progress(id, stage, percent); }, Qt::QueuedConnection);
-        connect(worker, &DeviceWorker::updateFinishByIndex, this, &BatchRunner::workerFinished, Qt::QueuedConnection);
+        connect(
+            worker, &DeviceWorker::updateFinishByIndex, this,
+            [this, position](int, int state) { workerFinished(position, state); }, Qt::QueuedConnection);
         m_report.rows[position].started = QDateTime::currentDateTime();
         ++m_underWay;
         emit deviceStarted(id);

@@ -43,9 +43,8 @@ bool DeviceSession::open(const QString &ip)
         // Only a device that answered and said no refused the login; a broken exchange is no answer.
         switch (login) {
         case ravelnet::LoginRefused:
-            m_openFailure = m_control.LastLoginState() == ravelnet::LoginState::OwnPassword
-                                ? OpenFailure::OtherPassword
-                                : OpenFailure::LoginRefused;
+            m_openFailure = m_control.LastLoginState() == ravelnet::LoginState::OwnPassword ? OpenFailure::OtherPassword
+                                                                                            : OpenFailure::LoginRefused;
             break;
         case ravelnet::LoginNotActivated:
             m_openFailure = OpenFailure::NotActivated;

@@ -57,12 +57,12 @@ public:
     enum class OpenFailure
     {
         None,
-        NoAnswer,     // nothing accepted the connection
-        LoginRefused, // the device answered and refused the login
+        NoAnswer,      // nothing accepted the connection
+        LoginRefused,  // the device answered and refused the login
         OtherPassword, // a device with its own password refused the one known for it (activated with another)
-        NotActivated, // the device is inactive: it takes nothing before its activation
-        NoPassword,   // the device has its own password and none is known for it
-        ReadFailed,   // logged in, but the settings could not be read
+        NotActivated,  // the device is inactive: it takes nothing before its activation
+        NoPassword,    // the device has its own password and none is known for it
+        ReadFailed,    // logged in, but the settings could not be read
     };
     OpenFailure openFailure() const { return m_openFailure; }
     // What the device said of its login when open() logged in.

@@ -49,6 +49,7 @@ void ImportParams::run()
     if (state != 1)
         qDebug().noquote() << QStringLiteral("index:%1  %2: %3").arg(m_index).arg(m_ip, detail);
     emit updateFinishByIndex(m_index, state);
-    qDebug().noquote() << QStringLiteral("index:%1  update state:%2").arg(m_index).arg(state);
+    qDebug().noquote()
+        << QStringLiteral("index:%1  update state:%2 (%3: %4)").arg(m_index).arg(state).arg(m_ip, detail);
     control.CleanConnect();
 }

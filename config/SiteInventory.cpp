@@ -138,7 +138,8 @@ void noteSharedMacs(QList<Entry> *entries)
         const QStringList addresses = byKey.value(macKey(entry.mac));
         if (addresses.isEmpty())
             continue;
-        const QString note = QStringLiteral("the same MAC is answered from %1").arg(addresses.join(QStringLiteral(", ")));
+        const QString note =
+            QStringLiteral("the same MAC is answered from %1").arg(addresses.join(QStringLiteral(", ")));
         entry.note = entry.note.isEmpty() ? note : entry.note + QStringLiteral("; ") + note;
     }
 }

@@ -19,7 +19,7 @@ struct Entry
     QString serial;
     QString model;
     QString firmware;
-    QString note; // why some values are missing (the device could not be read), and a MAC other devices share
+    QString note;        // why some values are missing (the device could not be read), and a MAC other devices share
     bool unread = false; // the device could not be read: its values are its search answer's
 };
 

@@ -75,8 +75,8 @@ void warnIfUniversal(const QString &ip, ravelnet::LoginState state)
     if (state != ravelnet::LoginState::Universal)
         return;
     // The log keeps its own words; the operator is told in theirs.
-    qInfo().noquote() << QStringLiteral("%1 still uses the universal password: anyone on the network can log in to it")
-                             .arg(ip);
+    qInfo().noquote()
+        << QStringLiteral("%1 still uses the universal password: anyone on the network can log in to it").arg(ip);
     std::lock_guard<std::mutex> guard(noticeLock);
     if (universalNotice)
         universalNotice(ip);

@@ -8,35 +8,35 @@
 // Misbehaviour a simulated device can be told to show.
 struct DeviceFaults
 {
-    bool refuseControl = false;      // nothing listens on the control port
-    bool refuseLogin = false;        // every login is answered with status 0
-    QSet<int> refuse;                // commands answered with status 0
-    QSet<int> silent;                // commands never answered
-    QSet<int> garble;                // commands answered with a broken header
-    QSet<int> truncate;              // commands answered with half their payload, then the connection closes
-    QSet<int> oversize;              // commands answered with a payload longer than the block they stand for
-    int slowMs = 0;                  // delay before every answer
-    int splitBytes = 0;              // answers written in segments of this many bytes
-    int splitDelayMs = 2;            // pause between those segments
-    bool neverReturn = false;        // stays down after the reboot that follows an upgrade
-    bool rejectImage = false;        // refuses every uploaded image after checking it
-    int backupFailAfterBlocks = -1;  // the backup read fails after this many blocks
-    bool searchTwice = false;        // answers every private search twice
-    bool hostileSearch = false;      // adds broken, oversized and misleading answers to each search
-    bool noWeb = false;              // nothing listens on port 80
-    int chattyMs = 0;                // multicasts a stray datagram to the private search group this often
-    int ghostHosts = 0;              // each probe also gets this many matches naming hosts nobody has
-    QString ghostFirst;              // the first of those hosts (consecutive addresses)
-    int flashMs = 0;                 // after accepting an image, keeps answering this long before rebooting
-    bool neverReboot = false;        // accepts an image and never reboots
-    bool imageDoesNotTake = false;   // reboots after an upgrade but comes back with the old version
-    int webBlipMs = 0;               // while writing its flash, port 80 alone stops answering this long
-    bool quietWhileFlashing = false; // while writing its flash, the information block (0x49) is not answered
-    bool moveFails = false;          // with moves: takes a new address but never answers there
-    QString bootsVersion;            // after any upgrade comes back reporting this version, whatever the image named
-    bool noActivationProof = false;  // answers an accepted activation without its Proof line (older firmware)
+    bool refuseControl = false;        // nothing listens on the control port
+    bool refuseLogin = false;          // every login is answered with status 0
+    QSet<int> refuse;                  // commands answered with status 0
+    QSet<int> silent;                  // commands never answered
+    QSet<int> garble;                  // commands answered with a broken header
+    QSet<int> truncate;                // commands answered with half their payload, then the connection closes
+    QSet<int> oversize;                // commands answered with a payload longer than the block they stand for
+    int slowMs = 0;                    // delay before every answer
+    int splitBytes = 0;                // answers written in segments of this many bytes
+    int splitDelayMs = 2;              // pause between those segments
+    bool neverReturn = false;          // stays down after the reboot that follows an upgrade
+    bool rejectImage = false;          // refuses every uploaded image after checking it
+    int backupFailAfterBlocks = -1;    // the backup read fails after this many blocks
+    bool searchTwice = false;          // answers every private search twice
+    bool hostileSearch = false;        // adds broken, oversized and misleading answers to each search
+    bool noWeb = false;                // nothing listens on port 80
+    int chattyMs = 0;                  // multicasts a stray datagram to the private search group this often
+    int ghostHosts = 0;                // each probe also gets this many matches naming hosts nobody has
+    QString ghostFirst;                // the first of those hosts (consecutive addresses)
+    int flashMs = 0;                   // after accepting an image, keeps answering this long before rebooting
+    bool neverReboot = false;          // accepts an image and never reboots
+    bool imageDoesNotTake = false;     // reboots after an upgrade but comes back with the old version
+    int webBlipMs = 0;                 // while writing its flash, port 80 alone stops answering this long
+    bool quietWhileFlashing = false;   // while writing its flash, the information block (0x49) is not answered
+    bool moveFails = false;            // with moves: takes a new address but never answers there
+    QString bootsVersion;              // after any upgrade comes back reporting this version, whatever the image named
+    bool noActivationProof = false;    // answers an accepted activation without its Proof line (older firmware)
     bool dropActivationAnswer = false; // the first answer to an accepted activation never arrives
-    bool dropAssignAnswer = false;   // the answer to an accepted address assignment never arrives (once)
+    bool dropAssignAnswer = false;     // the answer to an accepted address assignment never arrives (once)
     // The command set "all" stands for.
     static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }
 };

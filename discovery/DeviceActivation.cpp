@@ -148,8 +148,7 @@ bool DeviceActivator::logsInWith(const QString &ip, const QByteArray &password) 
     control.SetLocalAddress(m_localAddress.toLatin1().constData());
     control.SetLoginPassword(password.toStdString());
     const bool loggedIn = control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) == 0 &&
-                          control.LoginDevice() == 0 &&
-                          control.LastLoginState() == ravelnet::LoginState::OwnPassword;
+                          control.LoginDevice() == 0 && control.LastLoginState() == ravelnet::LoginState::OwnPassword;
     control.CleanConnect();
     return loggedIn;
 }

@@ -89,7 +89,8 @@ BackupFireware::Outcome BackupFireware::receiveFile(QString address, QString des
     if (result != 1 && (m_protocol->lastStatus() == kLoginRequired || m_protocol->lastStatus() == kNotActivated)) {
         const int login = m_protocol->login(address);
         if (login != 0) {
-            qDebug().noquote() << QStringLiteral("backup of %1: %2").arg(address, login::describeFailure(login, ravelnet::LoginState::OwnPassword));
+            qDebug().noquote() << QStringLiteral("backup of %1: %2")
+                                      .arg(address, login::describeFailure(login, ravelnet::LoginState::OwnPassword));
             m_loginResult = login;
             file.close();
             return finish(login == ravelnet::LoginBroken ? DeviceFailed : LoginFailed, "recve file error");

@@ -94,7 +94,9 @@ void UpgradeThread::run()
     setBefore(m_versionBefore);
     setAfter(m_versionAfter);
     emit updateFinishByIndex(m_index, state);
-    qDebug().noquote() << QStringLiteral("index:%1  update state:%2").arg(m_index).arg(state);
+    // The row, and which device it is, with why: the log alone tells which device ended how.
+    qDebug().noquote()
+        << QStringLiteral("index:%1  update state:%2 (%3: %4)").arg(m_index).arg(state).arg(m_address, detail());
     control.CleanConnect();
 }
 

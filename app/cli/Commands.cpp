@@ -10,8 +10,8 @@
 
 #include "CliPasswords.h"
 #include "Interrupt.h"
-#include "LogOutput.h"
 #include "LoginWords.h"
+#include "LogOutput.h"
 #include "VantariResources.h"
 
 namespace cli {

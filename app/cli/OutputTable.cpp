@@ -53,7 +53,8 @@ QString formatCsv(const Table &table)
 QString formatSpreadsheetCsv(const Table &table)
 {
     // The mark as a character, so the stream writes it in its own encoding (UTF-8) like the rest.
-    return QChar(0xFEFF) + QString::fromUtf8(csv::withoutByteOrderMark(csv::spreadsheetFile(table.headers, table.rows)));
+    return QChar(0xFEFF) +
+           QString::fromUtf8(csv::withoutByteOrderMark(csv::spreadsheetFile(table.headers, table.rows)));
 }
 
 QString formatJson(const QJsonDocument &document)

@@ -266,8 +266,8 @@ int searchCommand(const QStringList &arguments, Io &io)
     // their own rows, and a device heard twice by its MAC once.
     int inactive = 0;
     QSet<QString> counted;
-    for (const FoundDevice &device : all ? devices
-                                         : describe(found.listed, found.dropped, found.answers, found.rangeOnly, true)) {
+    for (const FoundDevice &device :
+         all ? devices : describe(found.listed, found.dropped, found.answers, found.rangeOnly, true)) {
         const QString key = device.mac.isEmpty() ? device.ip : bareMac(device.mac);
         if (device.login.isEmpty() || counted.contains(key))
             continue;

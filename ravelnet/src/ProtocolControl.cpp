@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sodium.h>
 #include <string>
 #include <vector>
-#include <sodium.h>
 #include <zlib.h>
 
 #include "LocalFile.h"

@@ -127,10 +127,12 @@ void TestLogFile::oneLineAnEvent_data()
     QTest::addColumn<QString>("written");
     QTest::newRow("answer quoted whole") << int(QtDebugMsg) << "answer IP=198.18.1.1\n MAC=00:1a\r\n SYS_VER=V5"
                                          << "debug: answer IP=198.18.1.1 |  MAC=00:1a |  SYS_VER=V5";
-    QTest::newRow("lone carriage return") << int(QtInfoMsg) << "a\rb" << "info: a | b";
+    QTest::newRow("lone carriage return") << int(QtInfoMsg) << "a\rb"
+                                          << "info: a | b";
     QTest::newRow("level named once") << int(QtWarningMsg) << "warning: 198.18.1.1 still uses the universal password"
                                       << "warning: 198.18.1.1 still uses the universal password";
-    QTest::newRow("other words kept") << int(QtWarningMsg) << "warnings: none" << "warning: warnings: none";
+    QTest::newRow("other words kept") << int(QtWarningMsg) << "warnings: none"
+                                      << "warning: warnings: none";
 }
 
 void TestLogFile::oneLineAnEvent()
@@ -154,8 +156,9 @@ void TestLogFile::oneLineAnEvent()
     for (const QByteArray &line : file.readAll().split('\n')) {
         if (line.isEmpty())
             continue;
-        QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} )").match(QString::fromUtf8(line)).hasMatch(),
-                 line.constData());
+        QVERIFY2(
+            QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} )").match(QString::fromUtf8(line)).hasMatch(),
+            line.constData());
         if (line.contains(marker.toUtf8()))
             found = QString::fromUtf8(line);
     }

@@ -347,7 +347,9 @@ void TestVantari::assignmentHeadersFit()
         QCOMPARE(text, headers.at(column));
         // Each heading whole in its column, with room on both sides.
         QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(text) + 8,
-                 qPrintable(QString("%1: %2 px for %3 px").arg(text).arg(header->sectionSize(column))
+                 qPrintable(QString("%1: %2 px for %3 px")
+                                .arg(text)
+                                .arg(header->sectionSize(column))
                                 .arg(metrics.horizontalAdvance(text))));
     }
     if (!qEnvironmentVariableIsEmpty("VANTARI_SCREENSHOT_DIR"))

@@ -114,8 +114,11 @@ void TestSiteFiles::chineseNamesForASpreadsheet()
         {"198.18.1.1", "00:1a:7d:00:00:01", QString::fromUtf8("大门摄像机"), "SN1", "IPC", "V1", ""}};
     const QByteArray csv = inventory::toCsv(written);
     // UTF-8's byte-order mark first: without it a spreadsheet reads the name in the system's 8-bit encoding.
-    QVERIFY(csv.startsWith("\xEF\xBB\xBF" "ip,mac,"));
-    QVERIFY(batchreport::toCsv(batchreport::Report()).startsWith("\xEF\xBB\xBF" "address,"));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"
+                           "ip,mac,"));
+    QVERIFY(batchreport::toCsv(batchreport::Report())
+                .startsWith("\xEF\xBB\xBF"
+                            "address,"));
     QTemporaryDir folder;
     QFile file(folder.filePath("inventory.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -160,9 +163,8 @@ void TestSiteFiles::onlyAnInventoryIsReadBack_data()
         r.rows.append(row);
         return r;
     }();
-    const QList<inventory::Entry> odd{
-        {"198.18.1.1", "00:1a:7d:00:00:01", "Gate\nNorth, \"B\"", "SN1", "IPC", "V1", ""},
-        {"198.18.1.2", "00:1a:7d:00:00:02", "Yard\r\n", "SN2", "IPC", "V1", ""}};
+    const QList<inventory::Entry> odd{{"198.18.1.1", "00:1a:7d:00:00:01", "Gate\nNorth, \"B\"", "SN1", "IPC", "V1", ""},
+                                      {"198.18.1.2", "00:1a:7d:00:00:02", "Yard\r\n", "SN2", "IPC", "V1", ""}};
     QTest::newRow("inventory CSV, names with line breaks") << inventory::toCsv(odd) << 2;
     QTest::newRow("inventory JSON") << inventory::toJson("198.18.0.1", odd).toJson() << 2;
     QTest::newRow("batch report JSON") << batchreport::toJson(report).toJson() << -1;

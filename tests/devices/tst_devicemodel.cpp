@@ -228,7 +228,8 @@ void TestDeviceModel::rowSaysWhy_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("failed") << int(DeviceModel::Failed) << false << "failed (login refused)";
     QTest::newRow("amber") << int(DeviceModel::CheckByHand) << false << "check by hand (login refused)";
-    QTest::newRow("amber, Chinese") << int(DeviceModel::CheckByHand) << true << QString::fromUtf8("请手动检查（login refused）");
+    QTest::newRow("amber, Chinese") << int(DeviceModel::CheckByHand) << true
+                                    << QString::fromUtf8("请手动检查（login refused）");
     QTest::newRow("failed, Chinese") << int(DeviceModel::Failed) << true << QString::fromUtf8("失败（login refused）");
 }
 
@@ -253,7 +254,8 @@ void TestDeviceModel::rowSaysWhy()
         QVERIFY2(tip.endsWith(chinese ? QString::fromUtf8("（login refused）") : QString(" (login refused)")) &&
                      tip.size() > shown.size(),
                  qPrintable(tip));
-    QCOMPARE(model->data(model->index(1, 2)).toString(), (chinese ? QString::fromUtf8("%1：%2") : QString("%1: %2")).arg(type, shown));
+    QCOMPARE(model->data(model->index(1, 2)).toString(),
+             (chinese ? QString::fromUtf8("%1：%2") : QString("%1: %2")).arg(type, shown));
     // A success carries none, and neither does the next verdict's row.
     model->setState(1, DeviceModel::Succeeded, "rebooted into V6");
     QCOMPARE(model->data(model->index(1, 2)).toString(), type);

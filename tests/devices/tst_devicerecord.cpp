@@ -57,17 +57,17 @@ void TestDeviceRecord::valueAfterKey_data()
                                 << "";
     // A device names itself: a key's text inside its name is the name's, never the header.
     QTest::newRow("key inside a name, header after it") << "Device-Name=Cam Login=own\r\nLogin=inactive\r\n"
-                                                       << "Login="
-                                                       << "inactive";
+                                                        << "Login="
+                                                        << "inactive";
     QTest::newRow("key only inside a name") << "Device-Name=Cam Login=own\r\nIP=198.18.1.2\r\n"
-                                           << "Login="
-                                           << "";
-    QTest::newRow("key inside a longer key") << "Platform-Message=IPC\n"
-                                            << "Message="
+                                            << "Login="
                                             << "";
+    QTest::newRow("key inside a longer key") << "Platform-Message=IPC\n"
+                                             << "Message="
+                                             << "";
     QTest::newRow("blanks before a key") << "IP=1.2.3.4\n \t\tMASK=255.255.0.0"
-                                        << "MASK="
-                                        << "255.255.0.0";
+                                         << "MASK="
+                                         << "255.255.0.0";
 }
 
 void TestDeviceRecord::valueAfterKey()

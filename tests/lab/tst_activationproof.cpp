@@ -46,8 +46,10 @@ void TestActivationProof::initTestCase()
     fleet = std::make_unique<LabFleet>();
     fleet->setDefaults({{"login", "inactive"}, {"discovery", QJsonArray{"private"}}});
     fleet->addDevice({{"address", "198.18.6.1"}, {"mac", kRaced}});
-    fleet->addDevice({{"address", "198.18.6.2"}, {"mac", kLostAnswer}, {"faults", QJsonObject{{"dropActivationAnswer", true}}}});
-    fleet->addDevice({{"address", "198.18.6.3"}, {"mac", kNoProofAlone}, {"faults", QJsonObject{{"noActivationProof", true}}}});
+    fleet->addDevice(
+        {{"address", "198.18.6.2"}, {"mac", kLostAnswer}, {"faults", QJsonObject{{"dropActivationAnswer", true}}}});
+    fleet->addDevice(
+        {{"address", "198.18.6.3"}, {"mac", kNoProofAlone}, {"faults", QJsonObject{{"noActivationProof", true}}}});
     fleet->addDevice({{"address", "198.18.6.4"},
                       {"mac", kNoProofShared},
                       {"twins", 2},
@@ -108,9 +110,10 @@ void TestActivationProof::provenOrNot_data()
     QTest::addColumn<QString>("detail");
     QTest::addColumn<bool>("activated");
     // Its proof, given again to the same request, once the first answer was lost.
-    QTest::newRow("answer lost, the retry answered") << kLostAnswer << "198.18.6.2" << "activated" << true;
-    QTest::newRow("no proof, alone: a login proves it")
-        << kNoProofAlone << "198.18.6.3" << "activated (proven by a login)" << true;
+    QTest::newRow("answer lost, the retry answered") << kLostAnswer << "198.18.6.2"
+                                                     << "activated" << true;
+    QTest::newRow("no proof, alone: a login proves it") << kNoProofAlone << "198.18.6.3"
+                                                        << "activated (proven by a login)" << true;
     QTest::newRow("no proof, sharing its address")
         << kNoProofShared << "198.18.6.4"
         << "has its own password now, but it could not be proven to be this one" << false;
@@ -122,7 +125,8 @@ void TestActivationProof::provenOrNot()
     QFETCH(QString, address);
     QFETCH(QString, detail);
     QFETCH(bool, activated);
-    const ProcessRun run = activation(mac, "Proof-Pass-2026", QString("tst_activationproof_%1").arg(QTest::currentDataTag()));
+    const ProcessRun run =
+        activation(mac, "Proof-Pass-2026", QString("tst_activationproof_%1").arg(QTest::currentDataTag()));
     // The CSV quotes a detail that holds a comma.
     QVERIFY2(run.out.contains((mac + "," + address + "," + detail).toUtf8()) ||
                  run.out.contains((mac + "," + address + ",\"" + detail).toUtf8()),

@@ -86,7 +86,8 @@ void TestAssign::initTestCase()
     fleet->addDevice({{"address", kWindowSquatter}, {"mac", "00:1a:7d:09:00:02"}, {"login", "universal"}});
     fleet->addDevice({{"address", kRefusing}, {"mac", mac(8, 1)}, {"twins", 2}});
     fleet->addDevice({{"address", kReplayed}, {"mac", mac(7, 1)}});
-    fleet->addDevice({{"address", kLostAnswer}, {"mac", mac(5, 1)}, {"faults", QJsonObject{{"dropAssignAnswer", true}}}});
+    fleet->addDevice(
+        {{"address", kLostAnswer}, {"mac", mac(5, 1)}, {"faults", QJsonObject{{"dropAssignAnswer", true}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
 

@@ -635,8 +635,8 @@ void TestCli::ctrlCAtAPasswordPromptGivesTheEchoBack()
     environment.insert("CLI", VANTARI_CLI);
     environment.insert("VANTARI_SITE", "tst_cli_prompt");
     terminal.setProcessEnvironment(environment);
-    terminal.start("script", {"-qec", "sh -c 'trap \"\" INT; \"$CLI\" password; echo status=$?; stty -a'",
-                              "/dev/null"});
+    terminal.start("script",
+                   {"-qec", "sh -c 'trap \"\" INT; \"$CLI\" password; echo status=$?; stty -a'", "/dev/null"});
     QVERIFY(terminal.waitForStarted(10000));
     QByteArray seen;
     QTRY_VERIFY_WITH_TIMEOUT((seen += terminal.readAll()).contains("Control password of the devices"), 20000);

@@ -2,9 +2,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QMessageBox>
 #include <QTranslator>
 #include <QtTest>
 
@@ -533,7 +533,8 @@ void TestDeviceInfo::moveCheckIsShown_data()
     QTest::addColumn<bool>("chinese");
     QTest::addColumn<QString>("shown");
     QTest::newRow("English") << kMoverEnglish << "198.18.1.108" << false << "moved to 198.18.1.108, answering";
-    QTest::newRow("Chinese") << kMoverChinese << "198.18.1.109" << true << QString::fromUtf8("已移至 198.18.1.109，正在应答");
+    QTest::newRow("Chinese") << kMoverChinese << "198.18.1.109" << true
+                             << QString::fromUtf8("已移至 198.18.1.109，正在应答");
 }
 
 void TestDeviceInfo::moveCheckIsShown()

@@ -377,12 +377,18 @@ void TestFirmware::versionsInOrder_data()
 {
     QTest::addColumn<QString>("older");
     QTest::addColumn<QString>("newer");
-    QTest::newRow("patch") << "V5.2.0" << "V5.2.1";
-    QTest::newRow("two digits") << "V5.9.0" << "V5.10.0";
-    QTest::newRow("leading zero") << "V5.09" << "V5.10";
-    QTest::newRow("longer") << "V5.2" << "V5.2.1";
-    QTest::newRow("case") << "v5.2.0" << "V5.3.0";
-    QTest::newRow("huge run") << "V5.99999999999999999999" << "V5.100000000000000000000";
+    QTest::newRow("patch") << "V5.2.0"
+                           << "V5.2.1";
+    QTest::newRow("two digits") << "V5.9.0"
+                                << "V5.10.0";
+    QTest::newRow("leading zero") << "V5.09"
+                                  << "V5.10";
+    QTest::newRow("longer") << "V5.2"
+                            << "V5.2.1";
+    QTest::newRow("case") << "v5.2.0"
+                          << "V5.3.0";
+    QTest::newRow("huge run") << "V5.99999999999999999999"
+                              << "V5.100000000000000000000";
 }
 
 void TestFirmware::versionsInOrder()

@@ -211,7 +211,10 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
     const QMap<int, int> verdicts{{Quick, 1},     {Flashing, 1}, {NeverReboots, 2}, {OldVersion, -1},
                                   {StaysDown, 2}, {NoLogin, -1}, {Picky, -1},       {NoControl, -1}};
     for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
-        QCOMPARE(logLines(it.key()).last(), QString("index:%1  update state:%2").arg(it.key()).arg(it.value()));
+        QVERIFY2(
+            logLines(it.key()).last().startsWith(
+                QString("index:%1  update state:%2 (%3: ").arg(it.key()).arg(it.value()).arg(kAddresses.at(it.key()))),
+            qPrintable(logLines(it.key()).last()));
 
     // What the installer reads across the table, on screen: green for 1, amber for 2 (check it by hand), red
     // for -1.
@@ -245,7 +248,7 @@ void TestUpgradeWindow::upgradeEveryKindOfDevice()
     QCOMPARE(logLines(Quick),
              QStringList({"index:0  enter update", "index:0  version before:V5.2.0", "index:0  update finish",
                           "index:0  start to check reboot", "index:0  answering with a new version:V9.9.9",
-                          "index:0 reboot success", "index:0  update state:1"}));
+                          "index:0 reboot success", "index:0  update state:1 (198.18.1.1: rebooted into V9.9.9)"}));
     QCOMPARE(fleet->state(kAddresses[Quick]).value("firmware").toString(), QString("V9.9.9"));
     QCOMPARE(fleet->state(kAddresses[Quick]).value("lastUpgradeSize").toDouble(), double(QFileInfo(firmware).size()));
     // Seen up, then down for longer than a blip, then back with the new version.
