@@ -10,12 +10,15 @@
 #include <QSet>
 
 #include <future>
+#include <memory>
+#include <vector>
 
 #include "AddressInUse.h"
 #include "BatchReport.h"
 #include "ControlPasswords.h"
 #include "DeviceActivation.h"
 #include "DeviceAssignment.h"
+#include "DeviceLock.h"
 #include "DeviceRecord.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
@@ -278,6 +281,17 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
     // box of fifty costs one answer wait, not fifty.
     QHash<int, int> rowOfSequence;
     QHash<int, QByteArray> requests;
+    // Each device's address, old and new, is held for the whole assignment: no upgrade, backup or settings write
+    // of this or another program works on a device while it moves, nor on the device at its new address.
+    std::vector<std::unique_ptr<DeviceLock>> locks;
+    QHash<QString, QString> busyAt; // address -> who holds it ("" when this assignment does)
+    const auto hold = [&](const QString &address) {
+        if (!busyAt.contains(address)) {
+            locks.emplace_back(new DeviceLock(address, QStringLiteral("assigning addresses")));
+            busyAt.insert(address, locks.back()->tryLock() ? QString() : locks.back()->holder());
+        }
+        return busyAt.value(address);
+    };
     for (int i = 0; i < m_rows.size(); ++i) {
         Row &row = m_rows[i];
         assignment::Target target;
@@ -287,8 +301,11 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
         }
         row.result = QStringLiteral("no answer");
         QByteArray password = ControlPasswords::instance().passwordForMac(row.mac).toUtf8();
+        const QString busy = hold(row.oldIp).isEmpty() ? hold(row.newIp) : hold(row.oldIp);
         if (password.isEmpty()) {
             row.result = QStringLiteral("no control password known for it");
+        } else if (!busy.isEmpty()) {
+            row.result = QStringLiteral("busy: %1").arg(busy);
         } else if (!socket.problem().isEmpty()) {
             row.result = socket.problem();
         } else {

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+
+#include "SystemLock.h"
 
 namespace {
 QString lockPath(const QString &address)
@@ -13,55 +16,55 @@ QString lockPath(const QString &address)
     name.replace(QLatin1Char(':'), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('_'));
     return QDir(DeviceLock::lockDirectory()).filePath(name + QStringLiteral(".lock"));
 }
+
+// The system's lock is the process's: two workers of one program are kept apart here.
+QMutex heldLock;
+QSet<QString> heldHere;
 } // namespace
 
 DeviceLock::DeviceLock(const QString &address, const QString &operation)
-    : m_address(address), m_operation(operation), m_lock(new QLockFile(lockPath(address)))
-{
-    // Never stale by age (an upgrade's reboot watch takes minutes); stale only when its process is gone.
-    m_lock->setStaleLockTime(0);
-}
+    : m_address(address), m_operation(operation), m_lock(new SystemLock(lockPath(address)))
+{}
 
 DeviceLock::~DeviceLock()
 {
     if (m_held) {
-        QFile::remove(lockPath(m_address) + QStringLiteral(".what"));
+        QMutexLocker guard(&heldLock);
+        heldHere.remove(m_address);
         m_lock->unlock();
     }
 }
 
 QString DeviceLock::lockDirectory()
 {
-    // VANTARI_LOCK_DIR: where a lab that plays a computer of its own (its own networks, its own devices at the
-    // same addresses as another lab's) keeps its locks.
     const QString own = qEnvironmentVariable("VANTARI_LOCK_DIR");
-    if (!own.isEmpty())
-        return own;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-        .filePath(QStringLiteral("vantari-device-locks"));
+    return own.isEmpty() ? SystemLock::machineFolder() : own;
 }
 
 bool DeviceLock::tryLock()
 {
-    QDir().mkpath(lockDirectory());
-    if (m_lock->tryLock(0)) {
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    const QString self = QStringLiteral("%1 (process %2), %3")
+                             .arg(program.isEmpty() ? QStringLiteral("vantari") : program)
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(m_operation);
+    QMutexLocker guard(&heldLock);
+    if (heldHere.contains(m_address)) {
+        m_holder = QStringLiteral("%1 (process %2)")
+                       .arg(program.isEmpty() ? QStringLiteral("vantari") : program)
+                       .arg(QCoreApplication::applicationPid());
+        return false;
+    }
+    SystemLock::prepareFolder(lockDirectory());
+    if (m_lock->tryLock(self.toUtf8())) {
+        heldHere.insert(m_address);
+        m_holder.clear();
         m_held = true;
-        // What the holder does, for the one that is refused.
-        QFile what(lockPath(m_address) + QStringLiteral(".what"));
-        if (what.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            what.write(m_operation.toUtf8());
         return true;
     }
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    m_lock->getLockInfo(&pid, &host, &program);
-    QFile what(lockPath(m_address) + QStringLiteral(".what"));
-    const QString operation =
-        what.open(QIODevice::ReadOnly) ? QString::fromUtf8(what.read(200)).simplified() : QString();
-    m_holder =
-        QStringLiteral("%1 (process %2)").arg(program.isEmpty() ? QStringLiteral("another program") : program).arg(pid);
-    if (!operation.isEmpty())
-        m_holder += QStringLiteral(", ") + operation;
+    const QString text = QString::fromUtf8(m_lock->holderText()).simplified();
+    m_holder = !m_lock->problem().isEmpty() ? m_lock->problem()
+               : text.isEmpty()             ? QStringLiteral("another program")
+                                            : text;
     return false;
 }

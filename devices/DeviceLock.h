@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 #include <memory>
 
-// Holds one device for one operation against every other Vantari on this computer (windows and command lines):
-// an upgrade, an import or a settings write takes it first, and a second one is refused with who holds it. The
-// lock is a lock file the system releases with its process, so a crashed or killed program leaves none behind.
+class SystemLock;
+
+// Holds one device for one operation against every other Vantari on this computer, whoever runs it (windows and
+// command lines of every user): an upgrade, a backup, an import, a settings write, an activation or an address
+// assignment takes it first, and a second one is refused with who holds it. The system holds the lock for its
+// process and drops it when the process ends, however it ends: a crashed or killed program leaves none behind.
 class DeviceLock
 {
 public:
@@ -22,13 +24,14 @@ public:
     // Who holds the device, in words: "vantari-cli (process 1234), upgrading".
     QString holder() const { return m_holder; }
 
-    // Where the lock files are (for tests that must find them).
+    // Where the lock files are: VANTARI_LOCK_DIR when set (a lab that plays a computer of its own), else a folder
+    // every user shares (Linux: /tmp/vantari-device-locks; Windows: %ProgramData%\Vantari\device-locks).
     static QString lockDirectory();
 
 private:
     QString m_address;
     QString m_operation;
     QString m_holder;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<SystemLock> m_lock;
     bool m_held = false;
 };

@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include "DeviceLock.h"
 #include "DeviceRecord.h"
 #include "ProtocolControl.h"
 #include "UdpCast.h"
@@ -170,8 +171,13 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
         Result result{target.mac, target.ip, false, QStringLiteral("no answer")};
         // An ID of its own for every request: no other request's answer is ever taken for this one's.
         const QString clientId = makeClientId();
-        const QByteArray request = activation::requestText(++sequence, clientId, target, password);
-        if (request.isEmpty()) {
+        // Not while another program works on the device's address (an assignment moving it, above all).
+        DeviceLock lock(target.ip, QStringLiteral("activating"));
+        const bool free = lock.tryLock();
+        const QByteArray request = free ? activation::requestText(++sequence, clientId, target, password) : QByteArray();
+        if (!free) {
+            result.detail = QStringLiteral("busy: %1").arg(lock.holder());
+        } else if (request.isEmpty()) {
             result.detail = QStringLiteral("the password could not be sealed");
         } else if (!socket.problem().isEmpty()) {
             result.detail = socket.problem();

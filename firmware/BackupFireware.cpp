@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "BaseProtocol.h"
+#include "DeviceLock.h"
 #include "LoginWords.h"
 
 namespace {
@@ -30,6 +31,8 @@ const char *reason(BackupFireware::Outcome outcome)
         return "no last block within the size bound";
     case BackupFireware::Stopped:
         return "stopped";
+    case BackupFireware::Busy:
+        return "busy: another program works on the device";
     case BackupFireware::Running:
         break;
     }
@@ -75,6 +78,13 @@ BackupFireware::Outcome BackupFireware::finish(Outcome outcome, const char *line
 
 BackupFireware::Outcome BackupFireware::receiveFile(QString address, QString destinationPath)
 {
+    // Read while nothing else works on the device (an upgrade rewriting its image, an assignment moving it), and
+    // asked before the file is touched.
+    DeviceLock lock(address, QStringLiteral("backing up its firmware"));
+    if (!lock.tryLock()) {
+        m_busyWith = lock.holder();
+        return finish(Busy, "device busy");
+    }
     QFile file(destinationPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return finish(CannotOpenFile, "open file error");

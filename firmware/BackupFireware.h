@@ -26,6 +26,7 @@ public:
         WriteFailed,    // the disk refused a block (full, removed, read-only)
         TooLarge,       // the device sent more than kMaxImageBytes without a last block
         Stopped,        // stop() was called
+        Busy,           // another program (or worker) works on the device: nothing was asked, busyWith() says who
     };
 
     // Safe from any thread, at any moment: ends the backup within a few milliseconds, keeping what was written.
@@ -35,6 +36,8 @@ public:
     qint64 bytesWritten() const { return m_written.load(); }
     // With LoginFailed: ProtocolControl::LoginDevice's result.
     int loginResult() const { return m_loginResult.load(); }
+    // With Busy: who holds the device ("vantari-cli (process 1234), upgrading").
+    QString busyWith() const { return m_busyWith; }
 
     // No firmware image comes near 1 GiB (they are tens of MB); a device that keeps sending past it without a
     // last block is broken, and the disk is not filled for it. A smaller bound may be given before start().
@@ -58,6 +61,7 @@ private:
     BaseProtocol *m_protocol = nullptr;
     std::atomic<bool> m_stopped{false};
     std::atomic<Outcome> m_outcome{Running};
+    QString m_busyWith; // written before the outcome is stored
     std::atomic<int> m_loginResult{0};
     std::atomic<qint64> m_written{0};
     qint64 m_maxImageBytes = kMaxImageBytes;

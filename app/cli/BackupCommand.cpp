@@ -33,6 +33,8 @@ QString whyItEnded(const BackupFireware &backup)
         return tr("the device sent more than %1 bytes without an end").arg(BackupFireware::kMaxImageBytes);
     case BackupFireware::Stopped:
         return tr("stopped");
+    case BackupFireware::Busy:
+        return tr("the device is busy: %1").arg(backup.busyWith());
     case BackupFireware::Running:
     case BackupFireware::Complete:
         break;

@@ -1503,6 +1503,10 @@
             <numerusform>其中 %n 台降级到了较旧的版本。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the device is busy: %1</source>
+        <translation>设备正忙：%1</translation>
+    </message>
 </context>
 <context>
     <name>AddressAssignment</name>

@@ -233,6 +233,13 @@ void TestSafeWrites::imageIsProvenAgainstItsVersion()
 
 void TestSafeWrites::oneDeviceOneOperation()
 {
+    // The lock folder is made by the first program that needs it, as on a computer where Vantari never ran: made
+    // by one user, open to every other.
+    QTemporaryDir lockParent;
+    QFile::setPermissions(lockParent.path(), QFileDevice::Permissions(0x7755));
+    const QByteArray labLocks = qgetenv("VANTARI_LOCK_DIR");
+    qputenv("VANTARI_LOCK_DIR", QFile::encodeName(lockParent.filePath("device-locks")));
+    const auto restore = qScopeGuard([&]() { qputenv("VANTARI_LOCK_DIR", labLocks); });
     // A first command line upgrades the device (it writes its flash for 30 s) ...
     QProcess first;
     first.start(QStringLiteral(VANTARI_CLI), {"upgrade", image("V7.0.0"), kHeld, "--gone-within", "120"});
@@ -250,7 +257,44 @@ void TestSafeWrites::oneDeviceOneOperation()
     const ProcessRun set = cli({"set", kHeld, "--name", "Meanwhile"});
     QCOMPARE(set.status, 1);
     QVERIFY2(set.err.contains("Setting failed: the device is busy (vantari-cli (process"), set.err.constData());
+    // A backup reads the image being rewritten: refused as well, its file untouched.
+    const QString backupPath = files.filePath("held.bin");
+    const ProcessRun backup = cli({"backup", kHeld, backupPath});
+    QCOMPARE(backup.status, 1);
+    QVERIFY2(backup.err.contains(("the device is busy: " + holder.mid(6)).toUtf8()), backup.err.constData());
+    QVERIFY(!QFileInfo::exists(backupPath));
+    // Another user of the computer is kept out too, and told who holds the device.
+    QTemporaryDir otherUsersLogs;
+    QFile::setPermissions(otherUsersLogs.path(), QFileDevice::Permissions(0x7777));
+    QProcessEnvironment otherUser = QProcessEnvironment::systemEnvironment();
+    otherUser.insert("VANTARI_LOG_DIR", otherUsersLogs.path());
+    otherUser.insert("HOME", otherUsersLogs.path());
+    const QString strangersImage = otherUsersLogs.filePath("image.bin");
+    QVERIFY(QFile::copy(image("V8.0.0"), strangersImage));
+    QFile::setPermissions(strangersImage, QFileDevice::Permissions(0x4444));
+    const ProcessRun stranger = runProcess("setpriv",
+                                           {"--reuid=65534", "--regid=65534", "--clear-groups", VANTARI_CLI, "upgrade",
+                                            strangersImage, kHeld, "--format", "json"},
+                                           QByteArray(), 60000, otherUser);
+    QVERIFY2(stranger.status == 1, (stranger.err + stranger.out).constData());
+    QCOMPARE(QJsonDocument::fromJson(stranger.out)
+                 .object()
+                 .value("devices")
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value("detail")
+                 .toString(),
+             holder);
     QCOMPARE(writesSince(kHeld, before), QStringList());
+    // ... while a device nobody holds is theirs to work on (the lock folder the first program made is open to all).
+    const ProcessRun strangerElsewhere =
+        runProcess("setpriv",
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", VANTARI_CLI, "set", kNeighbour, "--name",
+                    "Stranger"},
+                   QByteArray(), 60000, otherUser);
+    QVERIFY2(strangerElsewhere.status == 0, (strangerElsewhere.err + strangerElsewhere.out).constData());
+    QCOMPARE(fleet->state(kNeighbour).value("name").toString(), QString("Stranger"));
     // ... and a holder killed outright leaves no lock behind.
     ::kill(pid_t(first.processId()), SIGKILL);
     QVERIFY(first.waitForFinished(5000));
