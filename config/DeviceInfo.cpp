@@ -150,23 +150,10 @@ void DeviceInfo::logMoveCheck(const QString &newAddress, const QString &mac)
     check->start();
 }
 
-QString DeviceInfo::moveCheckText(MoveCheck found, const QString &newAddress)
-{
-    switch (found) {
-    case MoveCheck::Answering:
-        return tr("moved to %1, answering").arg(newAddress);
-    case MoveCheck::OtherDevice:
-        return tr("not seen at %1 (another device answers there): check it by hand").arg(newAddress);
-    case MoveCheck::NotSeen:
-        break;
-    }
-    return tr("not seen at %1: check it by hand").arg(newAddress);
-}
-
 void DeviceInfo::showMoveCheck(MoveCheck found, const QString &newAddress)
 {
     auto *box = new QMessageBox(found == MoveCheck::Answering ? QMessageBox::Information : QMessageBox::Warning,
-                                tr("Address change"), moveCheckText(found, newAddress), QMessageBox::Ok);
+                                tr("Address change"), tellMove(found, newAddress), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("moveCheckBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);

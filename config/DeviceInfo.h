@@ -22,8 +22,7 @@ public:
     bool connectDevice(const QString &ip);
     // Why connectDevice failed.
     DeviceSession::OpenFailure openFailure() const { return session.openFailure(); }
-    // What the check after an address change found, in the operator's language, and the box that tells it.
-    static QString moveCheckText(MoveCheck found, const QString &newAddress);
+    // The box that tells what the check after an address change found, in the operator's language.
     static void showMoveCheck(MoveCheck found, const QString &newAddress);
 
 protected:

@@ -1,5 +1,6 @@
 #include "MoveCheck.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -27,15 +28,28 @@ MoveCheck watchMove(const QString &newAddress, const QString &mac, int boundMs)
     return seen;
 }
 
-QString describeMove(MoveCheck check, const QString &newAddress)
+namespace {
+// What a check found, in the words the log keeps and the front ends translate (context "MoveCheck").
+const char *sourceText(MoveCheck check)
 {
     switch (check) {
     case MoveCheck::Answering:
-        return QStringLiteral("moved to %1, answering").arg(newAddress);
+        return QT_TRANSLATE_NOOP("MoveCheck", "moved to %1, answering");
     case MoveCheck::OtherDevice:
-        return QStringLiteral("not seen at %1 (another device answers there): check it by hand").arg(newAddress);
+        return QT_TRANSLATE_NOOP("MoveCheck", "not seen at %1 (another device answers there): check it by hand");
     case MoveCheck::NotSeen:
         break;
     }
-    return QStringLiteral("not seen at %1: check it by hand").arg(newAddress);
+    return QT_TRANSLATE_NOOP("MoveCheck", "not seen at %1: check it by hand");
+}
+} // namespace
+
+QString describeMove(MoveCheck check, const QString &newAddress)
+{
+    return QString::fromLatin1(sourceText(check)).arg(newAddress);
+}
+
+QString tellMove(MoveCheck check, const QString &newAddress)
+{
+    return QCoreApplication::translate("MoveCheck", sourceText(check)).arg(newAddress);
 }

@@ -16,3 +16,5 @@ constexpr int kMoveBoundMs = 20000;
 MoveCheck watchMove(const QString &newAddress, const QString &mac, int boundMs = kMoveBoundMs);
 // One line for the log: what the check found.
 QString describeMove(MoveCheck check, const QString &newAddress);
+// The same in the operator's language, for the window's box and the command line.
+QString tellMove(MoveCheck check, const QString &newAddress);

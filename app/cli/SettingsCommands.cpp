@@ -77,15 +77,9 @@ bool confirmMove(const QString &newAddress, const QString &mac, Io &io)
     io.err << tr("Checking that the device answers at %1 ...").arg(newAddress) << Qt::endl;
     MoveCheck check = MoveCheck::NotSeen;
     runWatched([&]() { check = watchMove(newAddress, mac); }, []() {});
-    if (check == MoveCheck::Answering) {
-        io.out << tr("moved to %1, answering").arg(newAddress) << Qt::endl;
-        return true;
-    }
-    io.err << (check == MoveCheck::OtherDevice
-                   ? tr("not seen at %1 (another device answers there): check it by hand").arg(newAddress)
-                   : tr("not seen at %1: check it by hand").arg(newAddress))
-           << Qt::endl;
-    return false;
+    // The window's words for the same finding.
+    (check == MoveCheck::Answering ? io.out : io.err) << tellMove(check, newAddress) << Qt::endl;
+    return check == MoveCheck::Answering;
 }
 
 QString modeName(int mode)

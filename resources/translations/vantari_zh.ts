@@ -211,18 +211,6 @@
         <source>Address change</source>
         <translation>地址修改</translation>
     </message>
-    <message>
-        <source>moved to %1, answering</source>
-        <translation>已移至 %1，正在应答</translation>
-    </message>
-    <message>
-        <source>not seen at %1 (another device answers there): check it by hand</source>
-        <translation>在 %1 未见到该设备（另一台设备在该地址应答）：请手动检查</translation>
-    </message>
-    <message>
-        <source>not seen at %1: check it by hand</source>
-        <translation>在 %1 未见到该设备：请手动检查</translation>
-    </message>
 </context>
 <context>
     <name>DeviceModel</name>
@@ -1250,18 +1238,6 @@
         <translation>正在检查设备是否在 %1 应答 ...</translation>
     </message>
     <message>
-        <source>moved to %1, answering</source>
-        <translation>已移至 %1，正在应答</translation>
-    </message>
-    <message>
-        <source>not seen at %1 (another device answers there): check it by hand</source>
-        <translation>未在 %1 见到（另一台设备在那里应答）：请手动检查</translation>
-    </message>
-    <message>
-        <source>not seen at %1: check it by hand</source>
-        <translation>未在 %1 见到：请手动检查</translation>
-    </message>
-    <message>
         <source>Shows what the settings dialog reads from a device: its network block and its information block.</source>
         <translation>显示设置对话框从设备读取的内容：其网络数据块和信息数据块。</translation>
     </message>
@@ -1520,6 +1496,21 @@
     <message>
         <source>%1: neither an inventory&apos;s JSON nor a CSV with ip and mac columns</source>
         <translation>%1：既不是清单的 JSON，也不是带 ip 和 mac 列的 CSV</translation>
+    </message>
+</context>
+<context>
+    <name>MoveCheck</name>
+    <message>
+        <source>moved to %1, answering</source>
+        <translation>已移至 %1，正在应答</translation>
+    </message>
+    <message>
+        <source>not seen at %1 (another device answers there): check it by hand</source>
+        <translation>未在 %1 见到（另一台设备在那里应答）：请手动检查</translation>
+    </message>
+    <message>
+        <source>not seen at %1: check it by hand</source>
+        <translation>未在 %1 见到：请手动检查</translation>
     </message>
 </context>
 </TS>
