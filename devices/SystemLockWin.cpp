@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <windows.h>
+
+// After windows.h, whose types it uses.
 #include <sddl.h>
 
 namespace {
@@ -47,8 +49,8 @@ bool SystemLock::tryLock(const QByteArray &holderText)
     m_problem.clear();
     const auto *name = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_path).utf16());
     constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, kShare, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, kShare, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool writable = file != INVALID_HANDLE_VALUE;
     if (!writable)
         file = ::CreateFileW(name, GENERIC_READ, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -174,7 +174,8 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
         // Not while another program works on the device's address (an assignment moving it, above all).
         DeviceLock lock(target.ip, QStringLiteral("activating"));
         const bool free = lock.tryLock();
-        const QByteArray request = free ? activation::requestText(++sequence, clientId, target, password) : QByteArray();
+        const QByteArray request =
+            free ? activation::requestText(++sequence, clientId, target, password) : QByteArray();
         if (!free) {
             result.detail = QStringLiteral("busy: %1").arg(lock.holder());
         } else if (request.isEmpty()) {

@@ -288,11 +288,10 @@ void TestSafeWrites::oneDeviceOneOperation()
              holder);
     QCOMPARE(writesSince(kHeld, before), QStringList());
     // ... while a device nobody holds is theirs to work on (the lock folder the first program made is open to all).
-    const ProcessRun strangerElsewhere =
-        runProcess("setpriv",
-                   {"--reuid=65534", "--regid=65534", "--clear-groups", VANTARI_CLI, "set", kNeighbour, "--name",
-                    "Stranger"},
-                   QByteArray(), 60000, otherUser);
+    const ProcessRun strangerElsewhere = runProcess(
+        "setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", VANTARI_CLI, "set", kNeighbour, "--name", "Stranger"},
+        QByteArray(), 60000, otherUser);
     QVERIFY2(strangerElsewhere.status == 0, (strangerElsewhere.err + strangerElsewhere.out).constData());
     QCOMPARE(fleet->state(kNeighbour).value("name").toString(), QString("Stranger"));
     // ... and a holder killed outright leaves no lock behind.
