@@ -8,6 +8,7 @@
 
 #include "DeviceLock.h"
 #include "DeviceRecord.h"
+#include "KeyedDigest.h"
 #include "ProtocolControl.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
@@ -106,15 +107,9 @@ bool proofHolds(const QByteArray &request, const QByteArray &password, const QBy
     const QByteArray message = "ACTIVATED\n" + zeta::headerValue(request, "\nMAC=") + '\n' +
                                zeta::headerValue(request, "\nActivation-Nonce=") + '\n' +
                                zeta::headerValue(request, "\nClient-Key=");
-    unsigned char expected[crypto_auth_hmacsha256_BYTES];
-    crypto_auth_hmacsha256_state state;
-    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char *>(password.constData()),
-                                size_t(password.size()));
-    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char *>(message.constData()),
-                                  size_t(message.size()));
-    crypto_auth_hmacsha256_final(&state, expected);
-    sodium_memzero(&state, sizeof state);
-    return sodium_memcmp(expected, proof.constData(), sizeof expected) == 0;
+    const QByteArray expected = keyedDigest(password, message);
+    return expected.size() == proof.size() &&
+           sodium_memcmp(expected.constData(), proof.constData(), size_t(expected.size())) == 0;
 }
 
 bool sameMac(const QString &a, const QString &b)

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "DeviceRecord.h"
+#include "KeyedDigest.h"
 #include "ZetaSearch.h"
 
 namespace assignment {
@@ -40,20 +41,13 @@ QByteArray requestText(int sequence, const QString &clientId, const Target &targ
     const QByteArray mac = target.mac.toLatin1();
     const QByteArray message = "ASSIGN\n" + mac + '\n' + ip.toLatin1() + '\n' + mask.toLatin1() + '\n' +
                                gateway.toLatin1() + '\n' + target.nonce;
-    unsigned char digest[crypto_auth_hmacsha256_BYTES];
-    crypto_auth_hmacsha256_state state;
-    crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char *>(password.constData()),
-                                size_t(password.size()));
-    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char *>(message.constData()),
-                                  size_t(message.size()));
-    crypto_auth_hmacsha256_final(&state, digest);
-    sodium_memzero(&state, sizeof state);
+    const QByteArray digest = keyedDigest(password, message);
+    if (digest.isEmpty())
+        return QByteArray();
     return QByteArray(kRequestLine) + "\r\nCSeq:" + QByteArray::number(sequence) +
            "\r\nClient-ID:" + clientId.toLatin1() + "\r\nMAC=" + mac + "\r\nIP=" + ip.toLatin1() +
            "\r\nMASK=" + mask.toLatin1() + "\r\nGateway=" + gateway.toLatin1() +
-           "\r\nAssign-Nonce=" + target.nonce.toHex() +
-           "\r\nDigest=" + QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex() +
-           "\r\nContent-Length:0\r\n";
+           "\r\nAssign-Nonce=" + target.nonce.toHex() + "\r\nDigest=" + digest.toHex() + "\r\nContent-Length:0\r\n";
 }
 
 bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientId, QString *mac, QString *ip,
