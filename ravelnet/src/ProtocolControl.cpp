@@ -40,7 +40,7 @@ struct ProtocolControl::Connection
     {
         uint8_t header[wire::kRequestHeaderSize];
         wire::makeRequestHeader(header, command, uint32_t(length), arg0, arg1);
-        switch (tcp::sendAll(fd, header, sizeof header, payload, length, wire::kAnswerTimeoutMs, flag)) {
+        switch (tcp::sendAll(fd, header, sizeof header, payload, length, wire::kSendStallMs, flag)) {
         case tcp::Io::Ok:
             return 0;
         case tcp::Io::Closed:

@@ -30,6 +30,10 @@ constexpr size_t kLoginFieldSize = 32;
 // A connect gets one lost SYN resent (the first resend comes after 1 s) and its answer.
 constexpr int kConnectTimeoutMs = 3000;
 constexpr int kAnswerTimeoutMs = 3000;
+// How long a request or an image block may wait for room to be sent. On a lossy link TCP's retransmissions back off
+// (0.2, 0.4, 0.8, 1.6 s ...) and a device writing its flash reads slowly: a send that stalls for 3 s has not failed.
+// A link that is gone is found by the answer's bound all the same.
+constexpr int kSendStallMs = 15000;
 constexpr int kVerdictTimeoutMs = 30000;
 
 void putLe16(uint8_t *at, uint16_t value);
