@@ -38,6 +38,8 @@ struct SearchOutcome
     bool stopped = false;
 };
 SearchOutcome runSearch(const QString &adapter, const QList<addressrange::Range> &ranges, Io &io);
+// One warning line on standard error for each MAC heard from several addresses (sharedmacs::inAnswers/inPairs).
+void warnOfSharedMacs(const QMap<QString, QStringList> &shared, Io &io);
 
 // Tells on standard error where a batch's report was saved (its path without the extension), or that it could not
 // be (the log says why).

@@ -91,17 +91,10 @@ int inventoryCommand(const QStringList &arguments, Io &io)
             io.err << tr("%1: read from its search answer only (%2)").arg(entry.ip, entry.note) << Qt::endl;
         }
     }
-    const QList<QPair<QString, QString>> macs = [&]() {
-        QList<QPair<QString, QString>> pairs;
-        for (const inventory::Entry &entry : qAsConst(entries))
-            pairs.append({entry.mac, entry.ip});
-        return pairs;
-    }();
-    const QMap<QString, QStringList> shared = sharedmacs::inPairs(macs);
-    for (auto it = shared.cbegin(); it != shared.cend(); ++it)
-        io.err << tr("warning: MAC %1 is answered from %2: these devices cannot be told apart by their MAC")
-                      .arg(it.key(), it.value().join(QStringLiteral(", ")))
-               << Qt::endl;
+    QList<QPair<QString, QString>> macs;
+    for (const inventory::Entry &entry : qAsConst(entries))
+        macs.append({entry.mac, entry.ip});
+    warnOfSharedMacs(sharedmacs::inPairs(macs), io);
     const QList<inventory::Change> changes =
         comparing ? inventory::compare(before, entries) : QList<inventory::Change>();
     if (format == Format::Json) {

@@ -192,6 +192,14 @@ SearchOutcome runSearch(const QString &adapter, const QList<addressrange::Range>
     return outcome;
 }
 
+void warnOfSharedMacs(const QMap<QString, QStringList> &shared, Io &io)
+{
+    for (auto it = shared.cbegin(); it != shared.cend(); ++it)
+        io.err << tr("warning: MAC %1 is answered from %2: these devices cannot be told apart by their MAC")
+                      .arg(it.key(), it.value().join(QStringLiteral(", ")))
+               << Qt::endl;
+}
+
 int adaptersCommand(const QStringList &arguments, Io &io)
 {
     CommandParser parser(QStringLiteral("adapters"), tr("Lists the local IPv4 addresses a search can start from, "
@@ -278,11 +286,7 @@ int searchCommand(const QStringList &arguments, Io &io)
                    << Qt::endl;
         inactive += device.login == QLatin1String("inactive") ? 1 : 0;
     }
-    const QMap<QString, QStringList> sharedMacs = sharedmacs::inAnswers(found.answers);
-    for (auto it = sharedMacs.cbegin(); it != sharedMacs.cend(); ++it)
-        io.err << tr("warning: MAC %1 is answered from %2: these devices cannot be told apart by their MAC")
-                      .arg(it.key(), it.value().join(QStringLiteral(", ")))
-               << Qt::endl;
+    warnOfSharedMacs(sharedmacs::inAnswers(found.answers), io);
     if (inactive > 0)
         io.err << QCoreApplication::translate("cli",
                                               "%n device(s) not activated: give them a password with 'vantari-cli "
