@@ -14,6 +14,7 @@
 #include "DeviceModel.h"
 #include "LoginWords.h"
 #include "PasswordDialog.h"
+#include "SharedMacs.h"
 
 namespace {
 // The window keeps one password, the site's.
@@ -71,15 +72,10 @@ void Vantari::activateCheckedDevices()
     for (const DeviceRow &row : deviceModel->rows()) {
         if (!row.checked)
             continue;
-        for (const QString &answer : searchUtils.privateAnswers()) {
+        for (const QString &answer : sharedmacs::onePerMac(searchUtils.privateAnswers())) {
             activation::Target target;
-            if (valueAfterKey(answer, QStringLiteral("IP=")) != row.ip ||
-                !activation::targetFromRecord(answer, &target))
-                continue;
-            bool known = false;
-            for (const activation::Target &other : qAsConst(targets))
-                known = known || activation::sameMac(other.mac, target.mac);
-            if (!known)
+            if (valueAfterKey(answer, QStringLiteral("IP=")).trimmed() == row.ip &&
+                activation::targetFromRecord(answer, &target))
                 targets.append(target);
         }
     }

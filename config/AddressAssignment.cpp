@@ -20,6 +20,7 @@
 #include "DeviceAssignment.h"
 #include "DeviceLock.h"
 #include "DeviceRecord.h"
+#include "SharedMacs.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
 
@@ -87,16 +88,16 @@ bool AddressAssignment::find(const QString &shared, const QStringList &macs, QSt
     QStringList targets;
     if (shared.isEmpty()) {
         for (const QString &mac : macs) {
-            QString found;
-            for (const QString &answer : search.results()) {
-                if (activation::sameMac(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed(), mac))
-                    found = answer;
-            }
-            if (found.isEmpty()) {
+            const sharedmacs::Found found = sharedmacs::answerFor(search.results(), mac);
+            if (found.answer.isEmpty()) {
                 *error = QStringLiteral("no device with the MAC %1 answered the search").arg(mac);
                 return false;
             }
-            targets.append(found);
+            if (!found.warning.isEmpty()) {
+                qWarning().noquote() << found.warning;
+                m_sharedMacs.append(found);
+            }
+            targets.append(found.answer);
         }
         m_answers = search.results();
         m_targets = targets;
@@ -133,7 +134,7 @@ bool AddressAssignment::takeFromAnswers(const QStringList &answers, const QStrin
         row.gateway = valueAfterKey(answer, QStringLiteral("Gateway=")).trimmed();
         bool known = false;
         for (const Row &other : qAsConst(m_rows))
-            known = known || activation::sameMac(other.mac, row.mac);
+            known = known || sharedmacs::sameMac(other.mac, row.mac);
         if (!known)
             m_rows.append(row);
     }
@@ -295,10 +296,7 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
     for (int i = 0; i < m_rows.size(); ++i) {
         Row &row = m_rows[i];
         assignment::Target target;
-        for (const QString &answer : qAsConst(m_targets)) {
-            if (activation::sameMac(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed(), row.mac))
-                assignment::targetFromRecord(answer, &target);
-        }
+        assignment::targetFromRecord(sharedmacs::answerFor(m_targets, row.mac, row.oldIp).answer, &target);
         row.result = QStringLiteral("no answer");
         QByteArray password = ControlPasswords::instance().passwordForMac(row.mac).toUtf8();
         const QString busy = hold(row.oldIp).isEmpty() ? hold(row.newIp) : hold(row.oldIp);
@@ -331,13 +329,13 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
             },
             [&](const QByteArray &datagram) {
                 const QByteArray decoded = zeta::complement(datagram);
-                const int sequence = zeta::headerValue(decoded, "CSeq:").toInt();
+                const int sequence = valueAfterKey(decoded, "CSeq:").toInt();
                 QString mac, from, result;
                 if (!rowOfSequence.contains(sequence) || answered.contains(sequence) ||
                     !assignment::parseAnswer(decoded, sequence, clientId, &mac, &from, &result))
                     return;
                 Row &row = m_rows[rowOfSequence.value(sequence)];
-                if (!activation::sameMac(mac, row.mac))
+                if (!sharedmacs::sameMac(mac, row.mac))
                     return;
                 answered.insert(sequence);
                 row.result =
@@ -381,14 +379,12 @@ bool AddressAssignment::assign(const std::function<void(const Row &)> &onRow)
             Row &row = m_rows[index];
             if (row.done || !requested.contains(index))
                 continue;
-            for (const QString &answer : search.results()) {
-                if (valueAfterKey(answer, QStringLiteral("IP=")).trimmed() == row.newIp &&
-                    activation::sameMac(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed(), row.mac)) {
-                    row.done = true;
-                    row.result = QStringLiteral("assigned");
-                    if (onRow)
-                        onRow(row);
-                }
+            const QString answer = sharedmacs::answerFor(search.results(), row.mac, row.newIp).answer;
+            if (!answer.isEmpty() && valueAfterKey(answer, QStringLiteral("IP=")).trimmed() == row.newIp) {
+                row.done = true;
+                row.result = QStringLiteral("assigned");
+                if (onRow)
+                    onRow(row);
             }
         }
     }

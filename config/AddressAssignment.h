@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "SearchStop.h"
+#include "SharedMacs.h"
 #include "Verdict.h"
 
 class QDateTime;
@@ -49,6 +50,8 @@ public:
     const QList<Row> &rows() const { return m_rows; }
     // Addresses the plan passed over, with what answered there.
     const QStringList &skipped() const { return m_skipped; }
+    // The MACs find() heard from several addresses, each with the answer used.
+    const QList<sharedmacs::Found> &sharedMacs() const { return m_sharedMacs; }
 
     // Sends every device its address (the control password from ControlPasswords, by MAC), then searches until
     // every one is found at its new address or kVerifyMs pass. onRow hears each row as its device answers, and again
@@ -73,4 +76,5 @@ private:
     QStringList m_targets; // the answers of the devices to work on
     QList<Row> m_rows;
     QStringList m_skipped;
+    QList<sharedmacs::Found> m_sharedMacs;
 };

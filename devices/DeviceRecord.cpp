@@ -28,38 +28,58 @@ bool endsLine(QChar c)
 {
     return c == QChar(0) || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
+bool endsLine(char c)
+{
+    return c == '\0' || c == '\n' || c == '\r';
+}
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // Whether the key at pos begins its line: nothing but blanks before it since the last line end. A device's own
 // texts (its name) sit after a key of their own, so "Login=own" inside a name is never taken for the header.
-bool beginsLine(const QString &text, int pos)
+template <typename Text>
+bool beginsLine(const Text &text, int pos)
 {
     for (int i = pos - 1; i >= 0; --i) {
-        const QChar c = text.at(i);
-        if (endsLine(c))
+        if (endsLine(text.at(i)))
             return true;
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+        if (!isBlank(text.at(i)))
             return false;
     }
     return true;
 }
-} // namespace
 
-QString valueAfterKey(const QString &text, const QString &key)
+// The one reading of an answer's lines, for texts and for bytes as they came.
+template <typename Text, typename Key>
+Text lineValue(const Text &text, const Key &key, int keySize)
 {
     int keyPos = text.indexOf(key);
     while (keyPos >= 0 && !beginsLine(text, keyPos))
         keyPos = text.indexOf(key, keyPos + 1);
     if (keyPos < 0)
-        return QString();
-    const int start = keyPos + key.size();
+        return Text();
+    const int start = keyPos + keySize;
     int end = start;
-    while (end < text.size()) {
-        const QChar c = text.at(end);
-        if (c == QChar(0) || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            break;
+    while (end < text.size() && !endsLine(text.at(end)))
         ++end;
-    }
     return text.mid(start, end - start);
+}
+} // namespace
+
+QString valueAfterKey(const QString &text, const QString &key)
+{
+    return lineValue(text, key, key.size());
+}
+
+QByteArray valueAfterKey(const QByteArray &text, const char *key)
+{
+    return lineValue(text, key, int(qstrlen(key)));
 }
 
 DeviceRecord DeviceRecord::fromText(const QString &recordText)

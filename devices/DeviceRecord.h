@@ -15,6 +15,8 @@ QString makeDeviceRecordText(const QString &ip, const QString &platformMessage, 
 // next NUL, LF or CR (or the end of text). A key that does not begin a line gives an empty string: a key's text
 // inside another value (a device named "Cam Login=own") is that value's, not a header.
 QString valueAfterKey(const QString &text, const QString &key);
+// The same rule for an answer's bytes as they came (before they are decoded as text).
+QByteArray valueAfterKey(const QByteArray &text, const char *key);
 
 // A MAC as devices compare it, whatever its case and separators: its letters and digits, upper case.
 QString bareMac(const QString &mac);

@@ -46,4 +46,51 @@ QString describe(const QString &mac, const QStringList &addresses)
         .arg(mac, addresses.join(QStringLiteral(" and ")));
 }
 
+bool sameMac(const QString &a, const QString &b)
+{
+    return !bareMac(a).isEmpty() && bareMac(a) == bareMac(b);
+}
+
+Found answerFor(const QStringList &privateAnswers, const QString &mac, const QString &expectedAddress)
+{
+    Found found;
+    QString atExpected;
+    QStringList addresses;
+    for (const QString &answer : privateAnswers) {
+        if (!sameMac(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed(), mac))
+            continue;
+        const QString address = valueAfterKey(answer, QStringLiteral("IP=")).trimmed();
+        if (!addresses.contains(address))
+            addresses.append(address);
+        found.answer = answer;
+        if (!expectedAddress.isEmpty() && address == expectedAddress)
+            atExpected = answer;
+    }
+    if (!atExpected.isEmpty())
+        found.answer = atExpected;
+    found.addresses = addresses;
+    found.usedAddress = valueAfterKey(found.answer, QStringLiteral("IP=")).trimmed();
+    if (addresses.size() > 1)
+        found.warning =
+            QStringLiteral("%1; the answer from %2 is used").arg(describe(mac.trimmed(), addresses), found.usedAddress);
+    return found;
+}
+
+QStringList onePerMac(const QStringList &privateAnswers, QList<Found> *shared)
+{
+    QStringList seen;
+    QStringList chosen;
+    for (const QString &answer : privateAnswers) {
+        const QString mac = valueAfterKey(answer, QStringLiteral("MAC=")).trimmed();
+        if (bareMac(mac).isEmpty() || seen.contains(bareMac(mac)))
+            continue;
+        seen.append(bareMac(mac));
+        const Found found = answerFor(privateAnswers, mac);
+        chosen.append(found.answer);
+        if (shared && !found.warning.isEmpty())
+            shared->append(found);
+    }
+    return chosen;
+}
+
 } // namespace sharedmacs

@@ -9,15 +9,14 @@
 #include "DeviceLock.h"
 #include "DeviceRecord.h"
 #include "KeyedDigest.h"
+#include "PrivateFraming.h"
 #include "ProtocolControl.h"
+#include "SharedMacs.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
 
 namespace activation {
 namespace {
-const char kRequestLine[] = "ACTIVATE * IMAGE+/1.0";
-const char kStatusLine[] = "IMAGE+/1.0  200 OK";
-constexpr int kMaxValue = 63;
 
 QByteArray strictHex(const QString &text, int bytes)
 {
@@ -31,12 +30,6 @@ QByteArray strictHex(const QString &text, int bytes)
     return QByteArray::fromHex(text.toLatin1());
 }
 
-// A header's value, or null when absent or longer than a value may be.
-QByteArray value(const QByteArray &text, const char *key)
-{
-    const QByteArray found = zeta::headerValue(text, key);
-    return found.size() > kMaxValue ? QByteArray() : found;
-}
 } // namespace
 
 bool targetFromRecord(const QString &recordText, Target *target)
@@ -49,7 +42,7 @@ bool targetFromRecord(const QString &recordText, Target *target)
         strictHex(valueAfterKey(recordText, QStringLiteral("Device-Key=")).trimmed(), crypto_box_PUBLICKEYBYTES);
     target->nonce =
         strictHex(valueAfterKey(recordText, QStringLiteral("Activation-Nonce=")).trimmed(), crypto_box_NONCEBYTES);
-    return !target->mac.isEmpty() && target->mac.size() <= kMaxValue && !target->deviceKey.isEmpty() &&
+    return !target->mac.isEmpty() && target->mac.size() <= zeta::kMaxValue && !target->deviceKey.isEmpty() &&
            !target->nonce.isEmpty();
 }
 
@@ -70,29 +63,27 @@ QByteArray requestText(int sequence, const QString &clientId, const Target &targ
     sodium_memzero(secretKey, sizeof secretKey);
     if (failed != 0)
         return QByteArray();
-    return QByteArray(kRequestLine) + "\r\nCSeq:" + QByteArray::number(sequence) +
-           "\r\nClient-ID:" + clientId.toLatin1() + "\r\nMAC=" + target.mac.toLatin1() +
-           "\r\nClient-Key=" + QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toHex() +
-           "\r\nActivation-Nonce=" + target.nonce.toHex() + "\r\nSecret=" + sealed.toHex() + "\r\nContent-Length:0\r\n";
+    return zeta::frameRequest(
+        "ACTIVATE", sequence, clientId,
+        {{"MAC=", target.mac.toLatin1()},
+         {"Client-Key=", QByteArray(reinterpret_cast<const char *>(publicKey), sizeof publicKey).toHex()},
+         {"Activation-Nonce=", target.nonce.toHex()},
+         {"Secret=", sealed.toHex()}});
 }
 
 bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientId, QString *mac, QString *result,
                  QByteArray *proofHex)
 {
-    const int nul = decoded.indexOf('\0');
-    const QByteArray text = nul < 0 ? decoded : decoded.left(nul);
-    if (!text.startsWith(kStatusLine) || value(text, "CSeq:") != QByteArray::number(sequence) ||
-        value(text, "Client-ID:") != clientId.toLatin1())
-        return false;
-    const QByteArray answer = value(text, "\nActivation=");
-    const QByteArray answerMac = value(text, "\nMAC=");
+    const QByteArray text = zeta::answerText(decoded, sequence, clientId);
+    const QByteArray answer = zeta::lineValue(text, "Activation=");
+    const QByteArray answerMac = zeta::lineValue(text, "MAC=");
     if (answer.isEmpty() || answerMac.isEmpty())
         return false;
     *mac = QString::fromLatin1(answerMac);
     *result = QString::fromLatin1(answer);
     if (proofHex) {
         // 64 hex digits: longer than the other values may be.
-        const QByteArray proof = zeta::headerValue(text, "\nProof=");
+        const QByteArray proof = zeta::lineValue(text, "Proof=", 2 * int(crypto_auth_hmacsha256_BYTES));
         *proofHex = proof.size() == 2 * int(crypto_auth_hmacsha256_BYTES) ? proof : QByteArray();
     }
     return true;
@@ -104,17 +95,11 @@ bool proofHolds(const QByteArray &request, const QByteArray &password, const QBy
     if (proof.isEmpty() || sodium_init() < 0)
         return false;
     // The request's own lines, whole (the client key is longer than an answer's values may be).
-    const QByteArray message = "ACTIVATED\n" + zeta::headerValue(request, "\nMAC=") + '\n' +
-                               zeta::headerValue(request, "\nActivation-Nonce=") + '\n' +
-                               zeta::headerValue(request, "\nClient-Key=");
+    const QByteArray message = "ACTIVATED\n" + valueAfterKey(request, "MAC=") + '\n' +
+                               valueAfterKey(request, "Activation-Nonce=") + '\n' + valueAfterKey(request, "Client-Key=");
     const QByteArray expected = keyedDigest(password, message);
     return expected.size() == proof.size() &&
            sodium_memcmp(expected.constData(), proof.constData(), size_t(expected.size())) == 0;
-}
-
-bool sameMac(const QString &a, const QString &b)
-{
-    return !a.isEmpty() && bareMac(a) == bareMac(b);
 }
 
 } // namespace activation
@@ -194,7 +179,7 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
                     QByteArray proofHex;
                     if (activation::parseAnswer(zeta::complement(datagram), sequence, clientId, &mac, &outcome,
                                                 &proofHex) &&
-                        activation::sameMac(mac, target.mac) && answer.isEmpty()) {
+                        sharedmacs::sameMac(mac, target.mac) && answer.isEmpty()) {
                         answer = outcome;
                         proof = proofHex;
                     } else {
@@ -235,15 +220,15 @@ QList<DeviceActivator::Result> DeviceActivator::activate(const QList<activation:
     confirm.runSearch();
     for (int index = 0; index < results.size(); ++index) {
         Result &result = results[index];
-        QString login;
         QSet<QString> macsAtItsAddress;
         for (const QString &record : confirm.results()) {
-            const QString mac = valueAfterKey(record, QStringLiteral("MAC=")).trimmed();
             if (valueAfterKey(record, QStringLiteral("IP=")).trimmed() == result.ip)
-                macsAtItsAddress.insert(bareMac(mac));
-            if (activation::sameMac(mac, result.mac))
-                login = valueAfterKey(record, QStringLiteral("Login=")).trimmed();
+                macsAtItsAddress.insert(bareMac(valueAfterKey(record, QStringLiteral("MAC="))));
         }
+        const sharedmacs::Found found = sharedmacs::answerFor(confirm.results(), result.mac, result.ip);
+        if (!found.warning.isEmpty())
+            qWarning().noquote() << found.warning;
+        const QString login = valueAfterKey(found.answer, QStringLiteral("Login=")).trimmed();
         if (result.activated && login != QLatin1String("own")) {
             result.activated = false;
             result.detail = QStringLiteral("said it was activated, but a search still finds it %1")

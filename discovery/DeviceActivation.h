@@ -37,9 +37,6 @@ bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientI
 // key lines): HMAC-SHA-256 keyed with the password over "ACTIVATED\n<MAC>\n<Activation-Nonce>\n<Client-Key>".
 bool proofHolds(const QByteArray &request, const QByteArray &password, const QByteArray &proofHex);
 
-// MACs compared as devices write them: case and separators aside.
-bool sameMac(const QString &a, const QString &b);
-
 } // namespace activation
 
 // Activates devices one after another from a chosen local address and confirms each by a search. Blocking: run it

@@ -4,20 +4,12 @@
 
 #include "DeviceRecord.h"
 #include "KeyedDigest.h"
+#include "PrivateFraming.h"
 #include "ZetaSearch.h"
 
 namespace assignment {
 namespace {
-const char kRequestLine[] = "ASSIGN * IMAGE+/1.0";
-const char kStatusLine[] = "IMAGE+/1.0  200 OK";
 constexpr int kNonceBytes = 16;
-constexpr int kMaxValue = 63;
-
-QByteArray value(const QByteArray &text, const char *key)
-{
-    const QByteArray found = zeta::headerValue(text, key);
-    return found.size() > kMaxValue ? QByteArray() : found;
-}
 } // namespace
 
 bool targetFromRecord(const QString &recordText, Target *target)
@@ -30,7 +22,7 @@ bool targetFromRecord(const QString &recordText, Target *target)
         hex = hex && (c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
                       (c >= QLatin1Char('A') && c <= QLatin1Char('F')));
     target->nonce = hex ? QByteArray::fromHex(nonce.toLatin1()) : QByteArray();
-    return hex && !target->mac.isEmpty() && target->mac.size() <= kMaxValue;
+    return hex && !target->mac.isEmpty() && target->mac.size() <= zeta::kMaxValue;
 }
 
 QByteArray requestText(int sequence, const QString &clientId, const Target &target, const QString &ip,
@@ -44,26 +36,25 @@ QByteArray requestText(int sequence, const QString &clientId, const Target &targ
     const QByteArray digest = keyedDigest(password, message);
     if (digest.isEmpty())
         return QByteArray();
-    return QByteArray(kRequestLine) + "\r\nCSeq:" + QByteArray::number(sequence) +
-           "\r\nClient-ID:" + clientId.toLatin1() + "\r\nMAC=" + mac + "\r\nIP=" + ip.toLatin1() +
-           "\r\nMASK=" + mask.toLatin1() + "\r\nGateway=" + gateway.toLatin1() +
-           "\r\nAssign-Nonce=" + target.nonce.toHex() + "\r\nDigest=" + digest.toHex() + "\r\nContent-Length:0\r\n";
+    return zeta::frameRequest("ASSIGN", sequence, clientId,
+                              {{"MAC=", mac},
+                               {"IP=", ip.toLatin1()},
+                               {"MASK=", mask.toLatin1()},
+                               {"Gateway=", gateway.toLatin1()},
+                               {"Assign-Nonce=", target.nonce.toHex()},
+                               {"Digest=", digest.toHex()}});
 }
 
 bool parseAnswer(const QByteArray &decoded, int sequence, const QString &clientId, QString *mac, QString *ip,
                  QString *result)
 {
-    const int nul = decoded.indexOf('\0');
-    const QByteArray text = nul < 0 ? decoded : decoded.left(nul);
-    if (!text.startsWith(kStatusLine) || value(text, "CSeq:") != QByteArray::number(sequence) ||
-        value(text, "Client-ID:") != clientId.toLatin1())
-        return false;
-    const QByteArray answer = value(text, "\nAssign=");
-    const QByteArray answerMac = value(text, "\nMAC=");
+    const QByteArray text = zeta::answerText(decoded, sequence, clientId);
+    const QByteArray answer = zeta::lineValue(text, "Assign=");
+    const QByteArray answerMac = zeta::lineValue(text, "MAC=");
     if (answer.isEmpty() || answerMac.isEmpty())
         return false;
     *mac = QString::fromLatin1(answerMac);
-    *ip = QString::fromLatin1(value(text, "\nIP="));
+    *ip = QString::fromLatin1(zeta::lineValue(text, "IP="));
     *result = QString::fromLatin1(answer);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ZetaSearch.h"
 
 #include "DeviceText.h"
+#include "PrivateFraming.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -8,37 +9,6 @@
 
 #include <cstdlib>
 #include <ctime>
-
-namespace {
-const char kRequestLine[] = "SEARCH * IMAGE+/1.0";
-const char kStatusLine[] = "IMAGE+/1.0  200 OK";
-constexpr int kMaxValue = 63;
-
-} // namespace
-
-namespace zeta {
-QByteArray headerValue(const QByteArray &text, const char *key)
-{
-    const int at = text.indexOf(key);
-    if (at < 0)
-        return QByteArray();
-    const int start = at + int(qstrlen(key));
-    int end = start;
-    while (end < text.size() && text.at(end) != '\r' && text.at(end) != '\n' && text.at(end) != '\0')
-        ++end;
-    return text.mid(start, end - start);
-}
-} // namespace zeta
-
-namespace {
-bool valueMatches(const QByteArray &text, const char *key, const QByteArray &expected)
-{
-    if (text.indexOf(key) < 0)
-        return false;
-    const QByteArray value = zeta::headerValue(text, key);
-    return value.size() <= kMaxValue && value == expected;
-}
-} // namespace
 
 QString makeClientId()
 {
@@ -64,29 +34,22 @@ QByteArray complement(const QByteArray &bytes)
 
 QByteArray requestText(int sequence, const QString &clientId)
 {
-    return QStringLiteral("%1\r\nCSeq:%2\r\nClient-ID:%3\r\n%4\r\n%5\r\n")
-        .arg(QLatin1String(kRequestLine), QString::number(sequence), clientId,
-             QStringLiteral("Accept-Type:text/IMAGE+"), QStringLiteral("Content-Length:0"))
-        .toLatin1();
+    return frameRequest("SEARCH", sequence, clientId, {{"Accept-Type:", "text/IMAGE+"}});
 }
 
 bool accepts(const QByteArray &decoded, int sequence, const QString &clientId)
 {
-    // The text is read as a zero-terminated string: a NUL ends it.
-    const int nul = decoded.indexOf('\0');
-    const QByteArray text = nul < 0 ? decoded : decoded.left(nul);
-    return text.startsWith(kStatusLine) && valueMatches(text, "CSeq:", QByteArray::number(sequence)) &&
-           valueMatches(text, "Client-ID:", clientId.toLatin1());
+    return !answerText(decoded, sequence, clientId).isNull();
 }
 
 bool takeAnswer(const QByteArray &datagram, int sequence, const QString &clientId, QStringList &results)
 {
     const QByteArray decoded = complement(datagram);
     qDebug().noquote() << "ZetaSearch answer:" << QString::fromLatin1(decoded);
-    if (!accepts(decoded, sequence, clientId))
+    const QByteArray text = answerText(decoded, sequence, clientId);
+    if (text.isNull())
         return false;
-    const int nul = decoded.indexOf('\0');
-    results.append(decodeDeviceText(nul < 0 ? decoded : decoded.left(nul)));
+    results.append(decodeDeviceText(text));
     qDebug().noquote() << "ZetaSearch accepted:" << results.size();
     return true;
 }

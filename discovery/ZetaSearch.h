@@ -12,8 +12,6 @@ QString makeClientId();
 
 // The private search protocol's texts and rules, kept apart so they can be checked on their own.
 namespace zeta {
-// The value after key, as the device's C code reads it: up to CR, LF, NUL or the end. Absent: null.
-QByteArray headerValue(const QByteArray &text, const char *key);
 // Every byte complemented, which is how the protocol's texts travel in both directions.
 QByteArray complement(const QByteArray &bytes);
 // The request text for a sequence number and client ID.

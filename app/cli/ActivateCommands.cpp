@@ -13,6 +13,7 @@
 #include "DeviceRecord.h"
 #include "Interrupt.h"
 #include "OutputTable.h"
+#include "SharedMacs.h"
 #include "ZetaSearch.h"
 
 namespace cli {
@@ -54,16 +55,20 @@ int activateCommand(const QStringList &arguments, Io &io)
                             "MAC, so devices sharing one address are activated one by one. The password is read "
                             "without echo on a terminal (twice), or as one line of standard input; it is sent sealed "
                             "for the device alone and kept in the system's credential store for the site "
-                            "($VANTARI_SITE, or 'default')."));
+                            "($VANTARI_SITE, or 'default')."),
+                         CommandShape()
+                             .printing(CommandShape::TableJsonOrCsv)
+                             .from(CommandShape::AdapterOrFirst,
+                                   tr("The local address to search and activate from (default: the first of "
+                                      "'vantari-cli adapters').")));
     parser.addOption({QStringLiteral("mac"), tr("A device to activate (repeatable)."), QStringLiteral("MAC")});
     parser.addOption({QStringLiteral("all-inactive"), tr("Activate every inactive device the search finds.")});
-    parser.addAdapterOption(tr("The local address to search and activate from (default: the first of 'vantari-cli "
-                               "adapters')."));
-    parser.addOption(formatOption(true));
-    int status = parser.parse(arguments, io, 0, 0);
-    Format format = Format::Table;
-    if (status >= 0 || !readFormat(parser, io, true, &format, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
+    const Format format = setup.format;
+    const QString &adapter = setup.adapter;
     const QStringList macs = parser.options().values(QStringLiteral("mac"));
     const bool all = parser.options().isSet(QStringLiteral("all-inactive"));
     if (macs.isEmpty() == !all)
@@ -72,9 +77,6 @@ int activateCommand(const QStringList &arguments, Io &io)
         if (!isMac(mac))
             return parser.usageError(io, tr("'%1' is not a MAC address (six hex pairs)").arg(mac.left(64)));
     }
-    QString adapter;
-    if (!parser.adapter(io, true, &adapter, &status))
-        return status;
     QString password;
     if (!readNewPassword(io, tr("New control password: "), &password))
         return UsageError;
@@ -97,30 +99,26 @@ int activateCommand(const QStringList &arguments, Io &io)
     QList<activation::Target> targets;
     auto targetFor = [&](const QString &answer) {
         activation::Target target;
-        if (activation::targetFromRecord(answer, &target)) {
-            for (const activation::Target &known : qAsConst(targets)) {
-                if (activation::sameMac(known.mac, target.mac))
-                    return true;
-            }
-            targets.append(target);
-            return true;
-        }
-        return false;
+        if (!activation::targetFromRecord(answer, &target))
+            return false;
+        targets.append(target);
+        return true;
     };
     if (all) {
-        for (const QString &answer : qAsConst(answers))
+        QList<sharedmacs::Found> shared;
+        for (const QString &answer : sharedmacs::onePerMac(answers, &shared))
             targetFor(answer);
+        for (const sharedmacs::Found &found : qAsConst(shared))
+            warnOfMacLookup(valueAfterKey(found.answer, QStringLiteral("MAC=")).trimmed(), found, io);
         if (targets.isEmpty()) {
             io.err << tr("No inactive device answered the search.") << Qt::endl;
             return Succeeded;
         }
     } else {
         for (const QString &mac : macs) {
-            QString found;
-            for (const QString &answer : qAsConst(answers)) {
-                if (activation::sameMac(valueAfterKey(answer, QStringLiteral("MAC=")).trimmed(), mac))
-                    found = answer;
-            }
+            const sharedmacs::Found lookup = sharedmacs::answerFor(answers, mac);
+            const QString &found = lookup.answer;
+            warnOfMacLookup(mac, lookup, io);
             if (found.isEmpty()) {
                 rows.append({mac, QString(), tr("not found by the search"), false});
             } else if (!targetFor(found)) {
@@ -165,7 +163,8 @@ int passwordCommand(const QStringList &arguments, Io &io)
                             "every later command (site: $VANTARI_SITE, or 'default'). The password is read without "
                             "echo on a terminal, or as one line of standard input."));
     parser.addOption({QStringLiteral("forget"), tr("Remove the site's password from the store.")});
-    int status = parser.parse(arguments, io, 0, 0);
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
     if (status >= 0)
         return status;
     const QString key = credentials::siteKey(siteName());

@@ -58,8 +58,11 @@ int assignCommand(const QStringList &arguments, Io &io)
                          tr("Gives devices that share one address an address each, by MAC: plans the addresses from "
                             "--from up (in the adapter's subnet, skipping every address where anything answers), "
                             "prints the plan, sends each device its address (keyed with its control password), and "
-                            "searches until each answers at its new address with its own MAC."));
-    parser.addAdapterOption(tr("The local address to search and assign from (required)."));
+                            "searches until each answers at its new address with its own MAC."),
+                         CommandShape()
+                             .printing(CommandShape::TableJsonOrCsv)
+                             .from(CommandShape::AdapterOrRouting,
+                                   tr("The local address to search and assign from (required).")));
     parser.addOption({QStringLiteral("from"), tr("The first address to give."), QStringLiteral("address")});
     parser.addOption(
         {QStringLiteral("mask"), tr("The new subnet mask (default: the adapter's)."), QStringLiteral("mask")});
@@ -71,11 +74,12 @@ int assignCommand(const QStringList &arguments, Io &io)
     parser.addOption({QStringLiteral("mac"), tr("A device to give an address (repeatable)."), QStringLiteral("MAC")});
     parser.addOption({QStringLiteral("any-subnet"), tr("Allow a start address outside the adapter's subnet.")});
     parser.addOption({QStringLiteral("dry-run"), tr("Print the plan and send nothing.")});
-    parser.addOption(formatOption(true));
-    int status = parser.parse(arguments, io, 0, 0);
-    Format format = Format::Table;
-    if (status >= 0 || !readFormat(parser, io, true, &format, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
+    const Format format = setup.format;
+    const QString &adapter = setup.adapter;
     const QCommandLineParser &options = parser.options();
     if (!options.isSet(QStringLiteral("adapter")))
         return parser.usageError(io, tr("--adapter is required: the devices are found and reached through it"));
@@ -96,9 +100,6 @@ int assignCommand(const QStringList &arguments, Io &io)
             return parser.usageError(io,
                                      tr("--%1: '%2' is not an IPv4 address").arg(name, options.value(name).left(64)));
     }
-    QString adapter;
-    if (!parser.adapter(io, true, &adapter, &status))
-        return status;
 
     AddressAssignment assignment(adapter);
     SearchStop stop{false};
@@ -114,6 +115,8 @@ int assignCommand(const QStringList &arguments, Io &io)
                                       options.isSet(QStringLiteral("any-subnet")), &error);
         },
         [&]() { stop = true; });
+    for (const sharedmacs::Found &found : assignment.sharedMacs())
+        warnOfMacLookup(valueAfterKey(found.answer, QStringLiteral("MAC=")).trimmed(), found, io);
     if (!planned) {
         io.err << tr("vantari-cli assign: %1. Nothing was sent.").arg(error) << Qt::endl;
         // Whatever was wrong with what the operator asked for, no device was touched.

@@ -47,17 +47,15 @@ int backupCommand(const QStringList &arguments, Io &io)
 {
     CommandParser parser(QStringLiteral("backup"),
                          tr("Saves a device's firmware image to a file. The image is written under FILE.part and "
-                            "named FILE only once the device has sent all of it."));
+                            "named FILE only once the device has sent all of it."),
+                         CommandShape().takes(2, 2).from(CommandShape::AdapterOrRouting).on(CommandShape::OneAddress));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     parser.addPositional(QStringLiteral("file"), tr("The file to write."));
-    parser.addAdapterOption();
-    int status = parser.parse(arguments, io, 2, 2);
-    QString adapter;
-    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-    QString address;
-    if (status >= 0 || !parser.address(0, io, &address, &status))
-        return status;
+    const QString address = setup.address;
     const QString path = parser.positional().at(1);
     const QString partial = wholefile::partialName(path);
     // Where the image cannot be written is found out before the download, not after it.

@@ -12,12 +12,42 @@
 
 namespace cli {
 
-CommandParser::CommandParser(const QString &command, const QString &description) : m_command(command)
+CommandParser::CommandParser(const QString &command, const QString &description, const CommandShape &shape)
+    : m_command(command), m_shape(shape)
 {
     m_parser.setApplicationDescription(description);
     m_parser.addHelpOption();
     m_parser.addOption(
         {{QStringLiteral("v"), QStringLiteral("verbose")}, tr("Write the debug log to standard error.")});
+    if (shape.formats != CommandShape::NoFormat)
+        addOption({QStringLiteral("format"),
+                   shape.formats == CommandShape::TableJsonOrCsv ? tr("Output format: table (default), json or csv.")
+                                                                 : tr("Output format: table (default) or json."),
+                   QStringLiteral("format"), QStringLiteral("table")});
+    if (shape.adapter != CommandShape::NoAdapter)
+        addAdapterOption(shape.adapterHelp);
+    if (shape.ranges)
+        addRangeOption();
+}
+
+int CommandParser::setUp(const QStringList &arguments, Io &io, CommandSetup *setup)
+{
+    int status = parse(arguments, io, m_shape.minPositional, m_shape.maxPositional);
+    if (status >= 0)
+        return status;
+    if (m_shape.formats != CommandShape::NoFormat &&
+        !format(io, &setup->format, &status))
+        return status;
+    if (m_shape.ranges && !ranges(io, &setup->ranges, &status))
+        return status;
+    if (m_shape.adapter != CommandShape::NoAdapter &&
+        !adapter(io, m_shape.adapter == CommandShape::AdapterOrFirst, &setup->adapter, &status))
+        return status;
+    if (m_shape.devices == CommandShape::OneAddress && !address(0, io, &setup->address, &status))
+        return status;
+    if (m_shape.devices == CommandShape::AddressesFromSecond && !deviceAddresses(1, io, &setup->addresses, &status))
+        return status;
+    return -1;
 }
 
 void CommandParser::addPositional(const QString &name, const QString &description, const QString &syntax)
@@ -135,25 +165,17 @@ bool isMac(const QString &text)
     return mac.match(text).hasMatch();
 }
 
-QCommandLineOption formatOption(bool withCsv)
+bool CommandParser::format(Io &io, Format *format, int *status) const
 {
-    return QCommandLineOption(QStringLiteral("format"),
-                              withCsv ? tr("Output format: table (default), json or csv.")
-                                      : tr("Output format: table (default) or json."),
-                              QStringLiteral("format"), QStringLiteral("table"));
-}
-
-bool readFormat(CommandParser &parser, Io &io, bool withCsv, Format *format, int *status)
-{
-    const QString value = parser.options().value(QStringLiteral("format"));
+    const QString value = m_parser.value(QStringLiteral("format"));
     if (value == QLatin1String("table"))
         *format = Format::Table;
     else if (value == QLatin1String("json"))
         *format = Format::Json;
-    else if (value == QLatin1String("csv") && withCsv)
+    else if (value == QLatin1String("csv") && m_shape.formats == CommandShape::TableJsonOrCsv)
         *format = Format::Csv;
     else {
-        *status = parser.usageError(io, tr("unknown format '%1'").arg(value));
+        *status = usageError(io, tr("unknown format '%1'").arg(value));
         return false;
     }
     return true;

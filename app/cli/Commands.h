@@ -5,6 +5,7 @@
 #include "AddressRange.h"
 #include "CliIo.h"
 #include "SearchReport.h"
+#include "SharedMacs.h"
 
 namespace cli {
 
@@ -40,6 +41,8 @@ struct SearchOutcome
 SearchOutcome runSearch(const QString &adapter, const QList<addressrange::Range> &ranges, Io &io);
 // One warning line on standard error for each MAC heard from several addresses (sharedmacs::inAnswers/inPairs).
 void warnOfSharedMacs(const QMap<QString, QStringList> &shared, Io &io);
+// The warning for a device looked up by MAC (sharedmacs::answerFor) whose MAC came from several addresses.
+void warnOfMacLookup(const QString &mac, const sharedmacs::Found &found, Io &io);
 
 // Tells on standard error where a batch's report was saved (its path without the extension), or that it could not
 // be (the log says why).

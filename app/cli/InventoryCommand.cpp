@@ -52,32 +52,29 @@ int inventoryCommand(const QStringList &arguments, Io &io)
     CommandParser parser(QStringLiteral("inventory"),
                          tr("Lists every device a search finds with its address, MAC, name, serial number, model and "
                             "firmware, read from the device; with --compare, what changed since an earlier "
-                            "inventory."));
-    parser.addAdapterOption(tr("The local address to search from (default: the first of 'vantari-cli adapters')."));
-    parser.addRangeOption();
-    parser.addOption(formatOption(true));
+                            "inventory."),
+                         CommandShape()
+                             .printing(CommandShape::TableJsonOrCsv)
+                             .from(CommandShape::AdapterOrFirst, tr("The local address to search from (default: the first of 'vantari-cli adapters')."))
+                             .withRanges());
     parser.addOption({QStringLiteral("compare"),
                       tr("An earlier inventory (its JSON or CSV output): list what changed since, by MAC: devices "
                          "added, removed, moved to another address, with other firmware or another name."),
                       QStringLiteral("OLD")});
-    int status = parser.parse(arguments, io, 0, 0);
-    Format format = Format::Table;
-    if (status >= 0 || !readFormat(parser, io, true, &format, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-    QList<addressrange::Range> ranges;
-    if (!parser.ranges(io, &ranges, &status))
-        return status;
+    const Format format = setup.format;
+    const QString &adapter = setup.adapter;
     // The earlier inventory is read before the search: a wrong path costs nothing.
     QList<inventory::Entry> before;
     const bool comparing = parser.options().isSet(QStringLiteral("compare"));
     QString problem;
     if (comparing && !inventory::read(parser.options().value(QStringLiteral("compare")), &before, &problem))
         return parser.usageError(io, problem);
-    QString adapter;
-    if (!parser.adapter(io, true, &adapter, &status))
-        return status;
 
-    const SearchOutcome found = runSearch(adapter, ranges, io);
+    const SearchOutcome found = runSearch(adapter, setup.ranges, io);
     if (found.stopped)
         return SomeFailed;
     QList<inventory::Entry> entries;

@@ -200,15 +200,24 @@ void warnOfSharedMacs(const QMap<QString, QStringList> &shared, Io &io)
                << Qt::endl;
 }
 
+void warnOfMacLookup(const QString &mac, const sharedmacs::Found &found, Io &io)
+{
+    if (found.addresses.size() > 1)
+        io.err << tr("warning: MAC %1 is answered from %2: the answer from %3 is used")
+                      .arg(mac, found.addresses.join(QStringLiteral(", ")), found.usedAddress)
+               << Qt::endl;
+}
+
 int adaptersCommand(const QStringList &arguments, Io &io)
 {
     CommandParser parser(QStringLiteral("adapters"), tr("Lists the local IPv4 addresses a search can start from, "
-                                                        "as the window offers them."));
-    parser.addOption(formatOption(true));
-    int status = parser.parse(arguments, io, 0, 0);
-    Format format = Format::Table;
-    if (status >= 0 || !readFormat(parser, io, true, &format, &status))
+                                                        "as the window offers them."),
+                         CommandShape().printing(CommandShape::TableJsonOrCsv));
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
+    const Format format = setup.format;
     const QStringList addresses = SearchUtils::adapters();
     Table table;
     table.headers = QStringList{QStringLiteral("address")};
@@ -226,24 +235,21 @@ int searchCommand(const QStringList &arguments, Io &io)
 {
     CommandParser parser(QStringLiteral("search"),
                          tr("Finds the devices on the network of one local address: the WS-Discovery probe, then "
-                            "the private search, merged as the window lists them."));
-    parser.addAdapterOption(tr("The local address to search from (default: the first of 'vantari-cli adapters')."));
-    parser.addOption(formatOption(true));
+                            "the private search, merged as the window lists them."),
+                         CommandShape()
+                             .printing(CommandShape::TableJsonOrCsv)
+                             .from(CommandShape::AdapterOrFirst, tr("The local address to search from (default: the first of 'vantari-cli adapters')."))
+                             .withRanges());
     parser.addOption({QStringLiteral("all"), tr("Also list the private answers the merge drops, with their MAC, and "
                                                 "mark devices that share one address.")});
-    parser.addRangeOption();
-    int status = parser.parse(arguments, io, 0, 0);
-    Format format = Format::Table;
-    if (status >= 0 || !readFormat(parser, io, true, &format, &status))
-        return status;
     // Every range is checked before anything is sent: a typo never becomes a scan of the wrong addresses.
-    QList<addressrange::Range> ranges;
-    if (!parser.ranges(io, &ranges, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-
-    QString adapter;
-    if (!parser.adapter(io, true, &adapter, &status))
-        return status;
+    const Format format = setup.format;
+    const QString &adapter = setup.adapter;
+    const QList<addressrange::Range> &ranges = setup.ranges;
     const bool all = parser.options().isSet(QStringLiteral("all"));
     const SearchOutcome found = runSearch(adapter, ranges, io);
     if (found.stopped)

@@ -91,19 +91,21 @@ QString modeName(int mode)
 
 int infoCommand(const QStringList &arguments, Io &io)
 {
-    CommandParser parser(QStringLiteral("info"), tr("Shows what the settings dialog reads from a device: its "
-                                                    "network block and its information block."));
+    CommandParser parser(QStringLiteral("info"),
+                         tr("Shows what the settings dialog reads from a device: its network block and its "
+                            "information block."),
+                         CommandShape()
+                             .takes(1, 1)
+                             .printing(CommandShape::TableOrJson)
+                             .from(CommandShape::AdapterOrRouting)
+                             .on(CommandShape::OneAddress));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
-    parser.addOption(formatOption(false));
-    parser.addAdapterOption();
-    int status = parser.parse(arguments, io, 1, 1);
-    QString adapter;
-    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-    Format format = Format::Table;
-    QString address;
-    if (status >= 0 || !readFormat(parser, io, false, &format, &status) || !parser.address(0, io, &address, &status))
-        return status;
+    const Format format = setup.format;
+    const QString address = setup.address;
 
     DeviceSession session;
     if (!openSession(session, address, io))
@@ -143,7 +145,8 @@ int setCommand(const QStringList &arguments, Io &io)
     CommandParser parser(QStringLiteral("set"),
                          tr("Writes a device's settings as the settings dialog's Setting does: the values not given "
                             "stay as the device has them. The network block goes first; the serial number, name "
-                            "and account follow only when the device accepted it."));
+                            "and account follow only when the device accepted it."),
+                         CommandShape().takes(1, 1).from(CommandShape::AdapterOrRouting).on(CommandShape::OneAddress));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     const QList<QPair<QString, QString>> addressOptions = {
         {QStringLiteral("ip"), tr("New IPv4 address.")},
@@ -162,14 +165,11 @@ int setCommand(const QStringList &arguments, Io &io)
     parser.addOption({QStringLiteral("password"),
                       tr("Give that account a new password (with --account): read from $VANTARI_ACCOUNT_PASSWORD, "
                          "else typed without echo, else one line of standard input; never from the command line.")});
-    parser.addAdapterOption();
-    int status = parser.parse(arguments, io, 1, 1);
-    QString adapter;
-    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-    QString address;
-    if (status >= 0 || !parser.address(0, io, &address, &status))
-        return status;
+    const QString address = setup.address;
     QCommandLineParser &options = parser.options();
     const QStringList settable = {QStringLiteral("ip"),     QStringLiteral("mask"),    QStringLiteral("gateway"),
                                   QStringLiteral("dns"),    QStringLiteral("mode"),    QStringLiteral("name"),
@@ -255,18 +255,16 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
 {
     CommandParser parser(QStringLiteral("factory-reset"),
                          tr("Resets a device to its factory settings as the settings dialog's Factory Reset does: "
-                            "its settings are written back as read, then the reset is asked for."));
+                            "its settings are written back as read, then the reset is asked for."),
+                         CommandShape().takes(1, 1).from(CommandShape::AdapterOrRouting).on(CommandShape::OneAddress));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
-    parser.addAdapterOption();
     parser.addOption({QStringLiteral("yes"), tr("Reset without asking (for scripts; without it the command asks on "
                                                 "a terminal, and refuses elsewhere).")});
-    int status = parser.parse(arguments, io, 1, 1);
-    QString adapter;
-    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-    QString address;
-    if (status >= 0 || !parser.address(0, io, &address, &status))
-        return status;
+    const QString address = setup.address;
     // A reset wipes the device's settings: asked for once more, never by accident.
     if (!parser.options().isSet(QStringLiteral("yes"))) {
         if (!inputIsTerminal())
@@ -303,17 +301,16 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
 
 int exportCommand(const QStringList &arguments, Io &io)
 {
-    CommandParser parser(QStringLiteral("export"), tr("Saves a device's parameter text to a file."));
+    CommandParser parser(
+        QStringLiteral("export"), tr("Saves a device's parameter text to a file."),
+        CommandShape().takes(2, 2).from(CommandShape::AdapterOrRouting).on(CommandShape::OneAddress));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     parser.addPositional(QStringLiteral("file"), tr("The file to write (replaced once the new one is complete)."));
-    parser.addAdapterOption();
-    int status = parser.parse(arguments, io, 2, 2);
-    QString adapter;
-    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-    QString address;
-    if (status >= 0 || !parser.address(0, io, &address, &status))
-        return status;
+    const QString address = setup.address;
     const QString path = parser.positional().at(1);
     DeviceSession session;
     if (!openSession(session, address, io))
@@ -335,24 +332,23 @@ int exportCommand(const QStringList &arguments, Io &io)
 int importCommand(const QStringList &arguments, Io &io)
 {
     CommandParser parser(QStringLiteral("import"),
-                         tr("Sends a parameter file to every device named, as the window's import does."));
+                         tr("Sends a parameter file to every device named, as the window's import does."),
+                         CommandShape()
+                             .takes(2, -1)
+                             .printing(CommandShape::TableOrJson)
+                             .from(CommandShape::AdapterOrRouting)
+                             .on(CommandShape::AddressesFromSecond));
     parser.addPositional(QStringLiteral("file"), tr("The parameter file (text, at most 32767 bytes)."));
     parser.addPositional(QStringLiteral("addresses"),
                          tr("Device addresses; '-' reads them from standard input, "
                             "'@file' from a file, one per line."),
                          QStringLiteral("address..."));
-    parser.addOption(formatOption(false));
-    parser.addAdapterOption();
-    int status = parser.parse(arguments, io, 2);
-    QString adapter;
-    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-    Format format = Format::Table;
-    if (status >= 0 || !readFormat(parser, io, false, &format, &status))
-        return status;
-    QStringList addresses;
-    if (!parser.deviceAddresses(1, io, &addresses, &status))
-        return status;
+    const Format format = setup.format;
+    const QStringList &addresses = setup.addresses;
     const QString path = parser.positional().first();
     QString parameters;
     const parameterfile::Result read = parameterfile::read(path, &parameters);

@@ -112,7 +112,12 @@ int upgradeCommand(const QStringList &arguments, Io &io)
 {
     CommandParser parser(QStringLiteral("upgrade"),
                          tr("Upgrades devices' firmware and waits for each to reboot into the new image: 'upgraded' "
-                            "only when it was seen going down and coming back with a new version."));
+                            "only when it was seen going down and coming back with a new version."),
+                         CommandShape()
+                             .takes(2, -1)
+                             .printing(CommandShape::TableOrJson)
+                             .from(CommandShape::AdapterOrRouting)
+                             .on(CommandShape::AddressesFromSecond));
     parser.addPositional(QStringLiteral("firmware"), tr("The firmware image file."));
     parser.addPositional(QStringLiteral("addresses"),
                          tr("Device addresses; '-' reads them from standard input, "
@@ -129,15 +134,11 @@ int upgradeCommand(const QStringList &arguments, Io &io)
                       QStringLiteral("seconds")});
     parser.addOption({QStringLiteral("allow-downgrade"),
                       tr("Also send an image that names an older version than a device runs (refused otherwise).")});
-    parser.addOption(formatOption(false));
-    parser.addAdapterOption();
-    int status = parser.parse(arguments, io, 2);
-    QString adapter;
-    if (status < 0 && !parser.adapter(io, false, &adapter, &status))
+    CommandSetup setup;
+    const int status = parser.setUp(arguments, io, &setup);
+    if (status >= 0)
         return status;
-    Format format = Format::Table;
-    if (status >= 0 || !readFormat(parser, io, false, &format, &status))
-        return status;
+    const Format format = setup.format;
     QCommandLineParser &options = parser.options();
     bool ok = false;
     const int parallel = options.value(QStringLiteral("parallel")).toInt(&ok);
@@ -155,9 +156,7 @@ int upgradeCommand(const QStringList &arguments, Io &io)
         return parser.usageError(io, tr("%1: not a readable file").arg(firmware));
     if (image.size() == 0)
         return parser.usageError(io, tr("%1: empty file").arg(firmware));
-    QStringList addresses;
-    if (!parser.deviceAddresses(1, io, &addresses, &status))
-        return status;
+    const QStringList &addresses = setup.addresses;
     std::vector<DeviceUpgrade> devices(size_t(addresses.size()));
     QVector<BatchRunner::Device> batch;
     for (int index = 0; index < addresses.size(); ++index) {

@@ -1483,6 +1483,10 @@
         <source>the device is busy: %1</source>
         <translation>设备正忙：%1</translation>
     </message>
+    <message>
+        <source>warning: MAC %1 is answered from %2: the answer from %3 is used</source>
+        <translation>警告：MAC %1 从 %2 应答：使用来自 %3 的应答</translation>
+    </message>
 </context>
 <context>
     <name>AddressAssignment</name>

@@ -76,6 +76,9 @@ void TestDeviceRecord::valueAfterKey()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     QCOMPARE(::valueAfterKey(text, key), expected);
+    // The bytes of an answer, before they are decoded, are read by the same rule.
+    const QByteArray keyBytes = key.toLatin1();
+    QCOMPARE(QString::fromLatin1(::valueAfterKey(text.toLatin1(), keyBytes.constData())), expected);
 }
 
 void TestDeviceRecord::fromTextOfSearchRecord()

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "PrivateFraming.h"
 #include "ZetaSearch.h"
 
 // The private search's request bytes, client IDs and the rules an answer must pass.
@@ -9,6 +10,7 @@ class TestZetaSearch : public QObject
 
 private slots:
     void requestBytes();
+    void everyRequestSharesTheFraming();
     void clientIdShape();
     void acceptance_data();
     void acceptance();
@@ -28,6 +30,23 @@ void TestZetaSearch::requestBytes()
     QCOMPARE(wire.left(6), QByteArray::fromHex("acbabeadbcb7"));
     QCOMPARE(zeta::complement(wire), text);
     QCOMPARE(zeta::requestText(12, kClient).size(), 115);
+}
+
+void TestZetaSearch::everyRequestSharesTheFraming()
+{
+    // ACTIVATE and ASSIGN carry their lines between the IDs and the length, as SEARCH carries Accept-Type.
+    QCOMPARE(zeta::frameRequest("ASSIGN", 7, kClient, {{"MAC=", "00:1a:7d:00:00:01"}, {"IP=", "198.18.1.9"}}),
+             QByteArray("ASSIGN * IMAGE+/1.0\r\nCSeq:7\r\nClient-ID:UUxNTkVUREVWSUNFUUw=abcdeABCDE\r\n"
+                        "MAC=00:1a:7d:00:00:01\r\nIP=198.18.1.9\r\nContent-Length:0\r\n"));
+    QCOMPARE(zeta::frameRequest("SEARCH", 1, kClient, {{"Accept-Type:", "text/IMAGE+"}}), zeta::requestText(1, kClient));
+    // An answer's values are read at line starts only, up to 63 characters.
+    const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:7\r\nClient-ID:" + kClient.toLatin1() +
+                              "\r\nDevice-Name=x Assign=done\r\nAssign=refused:stale\r\nMAC=" + QByteArray(64, 'a');
+    const QByteArray text = zeta::answerText(answer, 7, kClient);
+    QCOMPARE(text, answer);
+    QCOMPARE(zeta::lineValue(text, "Assign="), QByteArray("refused:stale"));
+    QVERIFY(zeta::lineValue(text, "MAC=").isNull());
+    QVERIFY(zeta::answerText(answer, 8, kClient).isNull());
 }
 
 void TestZetaSearch::clientIdShape()

@@ -6,6 +6,7 @@
 #include <QTextCodec>
 
 #include "DeviceActivation.h"
+#include "SharedMacs.h"
 #include "ZetaSearch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString mac, result;
         QByteArray proof;
         if (activation::parseAnswer(candidate, 2, client, &mac, &result, &proof)) {
-            (void)activation::sameMac(mac, QStringLiteral("00:1a:7d:04:07:01"));
+            (void)sharedmacs::sameMac(mac, QStringLiteral("00:1a:7d:04:07:01"));
             (void)activation::proofHolds(candidate, QByteArrayLiteral("Site-Pass-2026"), proof);
         }
         static QTextCodec *gbk = QTextCodec::codecForName("GBK");
