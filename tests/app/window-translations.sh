@@ -8,7 +8,7 @@ source_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$source_dir"
-"$lupdate" -silent -locations none app/Vantari.ui app/*.cpp app/*.h config devices discovery firmware \
+"$lupdate" -silent -locations none app/Vantari.ui app/*.cpp app/*.h devices discovery firmware settings settingsdialog parameters assignment batches reports inventory credentials files \
     -ts "$work/window.ts" >/dev/null 2>&1
 python3 - "$work/window.ts" "$source_dir/resources/translations/vantari_zh.ts" <<'PY'
 import sys
