@@ -54,13 +54,21 @@ void Vantari::setTabelToShowList()
         const QString &ownAnswer = ownAnswers.at(i);
         row.login =
             ownAnswer.isEmpty() ? loginMarkOf(inactiveAt.contains(row.ip), text) : loginMarkOf(false, ownAnswer);
+        // A device of another maker says nothing of our login: it is neither inactive nor on our universal
+        // password.
+        row.onvif = isOnvifRecord(text);
+        if (row.onvif) {
+            row.login = -1;
+            row.maker = valueAfterKey(text, QStringLiteral("Maker=")).trimmed();
+        }
         row.sharing = qMax(1, macsAt.value(row.ip).size());
         // One line a device, so the log tells what the table showed.
         qDebug().noquote()
-            << QStringLiteral("listed %1 %2 mac %3 login %4")
+            << QStringLiteral("listed %1 %2 mac %3 login %4%5")
                    .arg(row.ip, row.type,
                         valueAfterKey(ownAnswer.isEmpty() ? text : ownAnswer, QStringLiteral("MAC=")).trimmed(),
-                        login::stateName(ravelnet::LoginState(row.login)));
+                        login::stateName(ravelnet::LoginState(row.login)),
+                        row.onvif ? QStringLiteral(" (ONVIF, %1)").arg(row.maker) : QString());
         login::warnIfUniversal(row.ip, ravelnet::LoginState(row.login));
         deviceModel->appendRow(row);
     }

@@ -36,6 +36,7 @@ QImage badge(const QColor &colour, const QString &sign)
 
 const QColor DeviceModel::kInactiveColour(40, 120, 220);
 const QColor DeviceModel::kUniversalColour(230, 150, 0);
+const QColor DeviceModel::kOnvifColour(0, 150, 136);
 
 DeviceModel::DeviceModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -80,6 +81,10 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
             return kCheckColour;
         return QVariant();
     case Qt::DecorationRole:
+        if (index.column() == kIpColumn && row.onvif) {
+            static const QImage onvif = badge(kOnvifColour, QStringLiteral("O"));
+            return onvif;
+        }
         if (index.column() == kIpColumn && row.login == kLoginInactive) {
             static const QImage inactive = badge(kInactiveColour, QStringLiteral("+"));
             return inactive;
@@ -96,6 +101,11 @@ QVariant DeviceModel::data(const QModelIndex &index, int role) const
         }
         if (!row.reason.isEmpty())
             return stateText(row);
+        if (row.onvif && index.column() == kIpColumn)
+            return row.maker.isEmpty()
+                       ? tr("ONVIF device of another maker: found by WS-Discovery, reached through ONVIF")
+                       : tr("ONVIF device of another maker (%1): found by WS-Discovery, reached through ONVIF")
+                             .arg(row.maker);
         if (row.login == kLoginInactive)
             return tr("Not activated: check it and choose \"Activate checked devices\" (right click) to give it "
                       "its own password");

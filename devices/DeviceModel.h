@@ -41,6 +41,7 @@ public:
     // The marks of devices not activated yet and of devices still on the universal password.
     static const QColor kInactiveColour;
     static const QColor kUniversalColour;
+    static const QColor kOnvifColour;
 
     explicit DeviceModel(QObject *parent = nullptr);
 

@@ -82,6 +82,33 @@ QByteArray valueAfterKey(const QByteArray &text, const char *key)
     return lineValue(text, key, int(qstrlen(key)));
 }
 
+namespace {
+// A device's text on one line of a record: no line end (which would start a key of its own), no control
+// character, and bounded.
+QString oneLine(const QString &text)
+{
+    QString line = text.left(256);
+    for (QChar &c : line) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    }
+    return line.trimmed();
+}
+} // namespace
+
+QString makeOnvifRecordText(const QString &host, const QString &xaddr, const QString &maker, const QString &model,
+                    const QString &name, const QString &endpoint)
+{
+    return makeDeviceRecordText(host, oneLine(model)) + QStringLiteral("\n Source=onvif\n XAddr=") + oneLine(xaddr) +
+           QStringLiteral("\n Maker=") + oneLine(maker) + QStringLiteral("\n Device-Name=") + oneLine(name) +
+           QStringLiteral("\n Endpoint=") + oneLine(endpoint);
+}
+
+bool isOnvifRecord(const QString &record)
+{
+    return valueAfterKey(record, QStringLiteral("Source=")).trimmed() == QLatin1String("onvif");
+}
+
 DeviceRecord DeviceRecord::fromText(const QString &recordText)
 {
     DeviceRecord record;

@@ -18,6 +18,14 @@ QString valueAfterKey(const QString &text, const QString &key);
 // The same rule for an answer's bytes as they came (before they are decoded as text).
 QByteArray valueAfterKey(const QByteArray &text, const char *key);
 
+// The record text of a device of another maker, reached by ONVIF alone: the usual address and type lines (the type
+// is the model its scopes name), then "Source=onvif", its service address, maker, name and endpoint, each on a line
+// of its own (a device's text never starts a line, so never a key, of its own).
+QString makeOnvifRecordText(const QString &host, const QString &xaddr, const QString &maker, const QString &model,
+                            const QString &name, const QString &endpoint);
+// Whether a record is of a device reached by ONVIF alone.
+bool isOnvifRecord(const QString &record);
+
 // A MAC as devices compare it, whatever its case and separators: its letters and digits, upper case.
 QString bareMac(const QString &mac);
 
@@ -56,4 +64,8 @@ struct DeviceRow
     int sharing = 1;
     // Why a batch failed on the row or left it to be checked, in the batch report's words; empty otherwise.
     QString reason = QString();
+    // A device of another maker, found by WS-Discovery and reached through ONVIF alone, and the maker its scopes
+    // name.
+    bool onvif = false;
+    QString maker = QString();
 };

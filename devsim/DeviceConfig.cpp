@@ -92,6 +92,13 @@ void apply(const QJsonObject &o, DeviceConfig &c)
     c.imageSeed = qint64(o.value("imageSeed").toDouble(double(c.imageSeed)));
     c.backupBlockSize = qBound(1, o.value("backupBlockSize").toInt(c.backupBlockSize), 32767);
     c.onvifPort = o.value("onvifPort").toInt(c.onvifPort);
+    c.maker = o.value("maker").toString(c.maker);
+    if (o.contains("extraXAddrs"))
+        c.extraXAddrs = o.value("extraXAddrs").toVariant().toStringList();
+    if (!c.maker.isEmpty()) {
+        c.answersPrivate = false;
+        c.faults.refuseControl = true;
+    }
     c.rebootMs = o.value("rebootMs").toInt(c.rebootMs);
     c.moves = o.value("moves").toBool(c.moves);
     c.login = o.value("login").toString(c.login);

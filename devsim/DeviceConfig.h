@@ -63,6 +63,11 @@ struct DeviceConfig
     bool answersPrivate = true;
     bool answersWsDiscovery = true;
     int onvifPort = 0; // shown in XAddrs when not 0
+    // Not empty: a device of another maker, reached through ONVIF alone. It has no control port and answers no
+    // private search; its WS-Discovery answers are written as such devices write them (prefix wsdd, the maker in
+    // its scopes), with extraXAddrs listed before its own address.
+    QString maker;
+    QStringList extraXAddrs;
     int rebootMs = 3000;
     int searchDelayMs = 0; // answers both searches this much later
     int twins = 0;         // further devices answering the private search from this address, each with its own MAC

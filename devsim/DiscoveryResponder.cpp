@@ -6,6 +6,7 @@
 #include <QTextCodec>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 #include "SimDevice.h"
 #include "SourceAddress.h"
@@ -176,9 +177,48 @@ QByteArray DiscoveryResponder::privateAnswer(const SimDevice &device, const QByt
     return gbk ? gbk->fromUnicode(text) : text.toUtf8();
 }
 
+QByteArray DiscoveryResponder::otherMakersMatch(const SimDevice &device, const QByteArray &relatesTo)
+{
+    // As WS-Discovery 2005/04 and the ONVIF Core specification have it, in another stack's words: SOAP 1.2, the
+    // discovery namespace bound to "wsdd", WS-Addressing 2004/08, no AppSequence.
+    const DeviceConfig &c = device.config();
+    const QString own = c.onvifPort ? QStringLiteral("http://%1:%2/onvif/device_service")
+                                          .arg(c.address.toString())
+                                          .arg(c.onvifPort)
+                                    : QStringLiteral("http://%1/onvif/device_service").arg(c.address.toString());
+    const QString xaddrs = (c.extraXAddrs + QStringList{own}).join(QLatin1Char(' '));
+    const auto scope = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    const QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+        "xmlns:wsa=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+        "xmlns:wsdd=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
+        "xmlns:tdn=\"http://www.onvif.org/ver10/network/wsdl\">"
+        "<env:Header>"
+        "<wsa:MessageID>urn:uuid:%1</wsa:MessageID>"
+        "<wsa:RelatesTo>%2</wsa:RelatesTo>"
+        "<wsa:To>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</wsa:To>"
+        "<wsa:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</wsa:Action>"
+        "</env:Header>"
+        "<env:Body><wsdd:ProbeMatches><wsdd:ProbeMatch>"
+        "<wsa:EndpointReference><wsa:Address>urn:uuid:%3</wsa:Address></wsa:EndpointReference>"
+        "<wsdd:Types>tdn:NetworkVideoTransmitter</wsdd:Types>"
+        "<wsdd:Scopes>onvif://www.onvif.org/type/video_encoder onvif://www.onvif.org/Profile/Streaming "
+        "onvif://www.onvif.org/hardware/%4 onvif://www.onvif.org/name/%5 onvif://www.onvif.org/mfr/%6</wsdd:Scopes>"
+        "<wsdd:XAddrs>%7</wsdd:XAddrs>"
+        "<wsdd:MetadataVersion>1</wsdd:MetadataVersion>"
+        "</wsdd:ProbeMatch></wsdd:ProbeMatches></env:Body></env:Envelope>");
+    return xml
+        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), QString::fromUtf8(xmlEscaped(relatesTo)),
+             endpointUuid(device), scope(c.platform), scope(device.name()), scope(c.maker), xaddrs.toHtmlEscaped())
+        .toUtf8();
+}
+
 QByteArray DiscoveryResponder::probeMatch(const SimDevice &device, const QByteArray &relatesTo, int messageNumber)
 {
     const DeviceConfig &c = device.config();
+    if (!c.maker.isEmpty())
+        return otherMakersMatch(device, relatesTo);
     const QString host =
         c.onvifPort ? QStringLiteral("%1:%2").arg(c.address.toString()).arg(c.onvifPort) : c.address.toString();
     const QString scopeName = QString::fromLatin1(QUrl::toPercentEncoding(device.name()));

@@ -28,6 +28,7 @@ public:
     static QByteArray complement(const QByteArray &bytes);
     static QByteArray privateAnswer(const SimDevice &device, const QByteArray &cseq, const QByteArray &clientId,
                                     int twin = 0);
+    static QByteArray otherMakersMatch(const SimDevice &device, const QByteArray &relatesTo);
     static QByteArray probeMatch(const SimDevice &device, const QByteArray &relatesTo, int messageNumber);
     // What a broken or hostile device adds to its answers.
     static QList<QByteArray> hostilePrivateAnswers(const SimDevice &device, const QByteArray &cseq,

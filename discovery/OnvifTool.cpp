@@ -1,10 +1,18 @@
 #include "OnvifTool.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <thread>
 
 #include "DeviceRecord.h"
 #include "DeviceText.h"
 #include "LoginWords.h"
+#include "ProbeMatch.h"
 #include "ProtocolControl.h"
 
 namespace {
@@ -42,31 +50,31 @@ QByteArray probeForTransmitters()
     return text;
 }
 
-QString textBetween(const QString &text, const QString &start, const QString &end)
+QList<Answer> answersOf(const QByteArray &datagram, quint32 adapter, quint32 mask)
 {
-    const int at = text.indexOf(start);
-    if (at < 0)
-        return QString();
-    const int begin = at + start.size();
-    const int stop = text.lastIndexOf(end);
-    if (stop < begin)
-        return text.mid(begin);
-    return text.mid(begin, stop - begin);
+    QList<Answer> answers;
+    for (const wsdiscovery::Match &match : wsdiscovery::parseMatches(datagram)) {
+        const QString xaddr = wsdiscovery::chooseXAddr(match.xaddrs, adapter, mask);
+        const QString host = wsdiscovery::hostOf(xaddr);
+        if (host.isEmpty())
+            continue;
+        answers.append({host, xaddr,
+                        makeOnvifRecordText(host, xaddr, wsdiscovery::makerOf(match.scopes),
+                                    wsdiscovery::scopeValue(match.scopes, QStringLiteral("hardware")),
+                                    wsdiscovery::scopeValue(match.scopes, QStringLiteral("name")), match.endpoint)});
+    }
+    return answers;
 }
 
-QString hostOfAnswer(const QString &answer)
+quint32 adapterMask(const QString &adapter)
 {
-    if (!answer.contains(QLatin1String("<d:XAddrs>")))
-        return QString();
-    const QString address =
-        textBetween(answer, QStringLiteral("<d:XAddrs>"), QStringLiteral("/onvif/device_service</d:XAddrs>"));
-    return textBetween(address, QStringLiteral("http://"), QStringLiteral(":"));
-}
-
-QString hostOfDatagram(const QByteArray &datagram)
-{
-    const int nul = datagram.indexOf('\0');
-    return hostOfAnswer(QString::fromLocal8Bit(nul < 0 ? datagram : datagram.left(nul)));
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().toString() == adapter)
+                return entry.netmask().toIPv4Address();
+        }
+    }
+    return 0;
 }
 
 bool alreadyListed(const QStringList &results, const QString &host)
@@ -90,6 +98,8 @@ OnvifTool::OnvifTool(const QString &localAddress)
     m_socket.setBindMode(0);
     m_socket.setGroup(QStringLiteral("239.255.255.250"), 3702);
     m_socket.rebind(localAddress);
+    m_adapter = QHostAddress(localAddress).toIPv4Address();
+    m_mask = onvif::adapterMask(localAddress);
 }
 
 OnvifTool::~OnvifTool() = default;
@@ -102,15 +112,28 @@ bool OnvifTool::runSearch()
         return false;
     m_socket.send(onvif::probeForDevices());
     m_socket.send(onvif::probeForTransmitters());
+    // The repeat goes after a random gap, so the answers of many listeners to the first do not meet it; what
+    // arrives meanwhile waits in the socket.
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(QRandomGenerator::global()->bounded(kRepeatMinMs, kRepeatMaxMs + 1)));
+    if (!stopRequested(m_stop)) {
+        m_socket.send(onvif::probeForDevices());
+        m_socket.send(onvif::probeForTransmitters());
+    }
 
-    // Every answer naming a host is queried, duplicates too; the queries run side by side and their results are
-    // judged afterwards in the order the answers came, as one query after the other would have judged them.
+    // Every host named is asked once, the queries side by side; results are judged afterwards in the order the
+    // hosts were first named. A host that does not answer our information query is an ONVIF device of another
+    // maker: it is listed from what its answer said.
+    QHash<QString, QString> onvifRecords;
     m_socket.listen(
         kQuietMs, [this]() { return stopRequested(m_stop); },
-        [this](const QByteArray &datagram) {
-            const QString host = onvif::hostOfDatagram(datagram);
-            if (!host.isEmpty())
-                m_queries.start(host);
+        [this, &onvifRecords](const QByteArray &datagram) {
+            for (const onvif::Answer &answer : onvif::answersOf(datagram, m_adapter, m_mask)) {
+                if (onvifRecords.contains(answer.host))
+                    continue;
+                onvifRecords.insert(answer.host, answer.record);
+                m_queries.start(answer.host);
+            }
         },
         UdpCast::PendingWork{[this]() { return m_queries.finished(); }, [this]() { return m_queries.idle(); }});
     if (stopRequested(m_stop)) {
@@ -121,9 +144,10 @@ bool OnvifTool::runSearch()
     const QVector<QPair<QString, QString>> answers = m_queries.results();
     m_queries.abortAll();
     for (const auto &answer : answers) {
-        if (!answer.second.isEmpty() && !onvif::alreadyListed(m_results, answer.first)) {
-            m_results.append(answer.second);
-            qDebug().noquote() << "OnvifTool found:" << answer.first;
+        const QString record = answer.second.isEmpty() ? onvifRecords.value(answer.first) : answer.second;
+        if (!record.isEmpty() && !onvif::alreadyListed(m_results, answer.first)) {
+            m_results.append(record);
+            qDebug().noquote() << "OnvifTool found:" << answer.first << (answer.second.isEmpty() ? "(ONVIF)" : "");
         }
     }
     return !m_results.isEmpty();

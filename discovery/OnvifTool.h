@@ -12,15 +12,21 @@ namespace onvif {
 // The two fixed Probe messages.
 QByteArray probeForDevices();
 QByteArray probeForTransmitters();
-// From just after the first start marker to just before the last end marker; to the end of the text when the end
-// marker is missing or lies before; empty when the start marker is missing.
-QString textBetween(const QString &text, const QString &start, const QString &end);
-// The device host an answer names in its XAddrs, or empty when the answer names none.
-QString hostOfAnswer(const QString &answer);
-// The host a datagram's answer names, read as the listening window reads it (up to a zero byte).
-QString hostOfDatagram(const QByteArray &datagram);
+// A device a WS-Discovery answer names: the host of the service address chosen of its XAddrs (see
+// wsdiscovery::chooseXAddr), that address, and the record it is listed with when it does not answer our
+// information query (a device of another maker, reached by ONVIF alone).
+struct Answer
+{
+    QString host;
+    QString xaddr;
+    QString record;
+};
+// Every device one datagram names (a ProbeMatches answer read as XML); adapter and mask in host order.
+QList<Answer> answersOf(const QByteArray &datagram, quint32 adapter, quint32 mask);
 // Whether a result already lists host as its address (whole addresses: 198.18.13.2 is not 198.18.13.25).
 bool alreadyListed(const QStringList &results, const QString &host);
+// The subnet mask the system gives the adapter's address, in host order; 0 when it is on no adapter.
+quint32 adapterMask(const QString &adapter);
 } // namespace onvif
 
 // Multicasts two WS-Discovery probes and names every answering device through the control library.
@@ -44,9 +50,15 @@ public:
     UdpCast &socket() { return m_socket; }
 
     static constexpr int kQuietMs = 2000;
+    // The probes go out twice, the second time after a random gap in this range (SOAP-over-UDP's retransmission
+    // of a multicast message): one lost datagram on a busy link no longer hides a device.
+    static constexpr int kRepeatMinMs = 50;
+    static constexpr int kRepeatMaxMs = 250;
 
 private:
     QString m_localAddress;
+    quint32 m_adapter = 0;
+    quint32 m_mask = 0;
     QStringList m_results;
     UdpCast m_socket;
     DeviceQueries m_queries;

@@ -95,9 +95,12 @@ void RangeSearch::readProbeAnswers()
     QByteArray datagram;
     while (platform::receiveDatagram(m_socket, &datagram)) {
         // Only hosts the operator asked for count: an answer naming any other is not followed.
-        quint32 host = 0;
-        if (addressrange::parseAddress(onvif::hostOfDatagram(datagram), &host) && m_inRanges.contains(host))
-            m_probeAnswered.insert(host);
+        for (const onvif::Answer &answer : onvif::answersOf(datagram, 0, 0)) {
+            quint32 host = 0;
+            if (addressrange::parseAddress(answer.host, &host) && m_inRanges.contains(host) &&
+                !m_probeAnswered.contains(host))
+                m_probeAnswered.insert(host, answer.record);
+        }
     }
 }
 
@@ -156,9 +159,11 @@ bool RangeSearch::run()
     m_socket = platform::kInvalidSocket;
     platform::stopSockets();
 
+    // A host that answered its Probe but not our query is an ONVIF device of another maker.
     for (const auto &result : qAsConst(found)) {
-        if (!result.second.isEmpty())
-            m_results.append(result.second);
+        const QString record = result.second.isEmpty() ? m_probeAnswered.value(result.first) : result.second;
+        if (!record.isEmpty())
+            m_results.append(record);
     }
     m_counts.probeAnswers = m_probeAnswered.size();
     m_counts.found = m_results.size();

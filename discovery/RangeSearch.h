@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -63,7 +64,8 @@ private:
     QString m_localAddress;
     QVector<quint32> m_addresses;
     QSet<quint32> m_inRanges;
-    QSet<quint32> m_probeAnswered;
+    // Hosts that answered their Probe, with the record they are listed with if our query finds nothing there.
+    QHash<quint32, QString> m_probeAnswered;
     Bounds m_bounds;
     Progress m_progress;
     const SearchStop *m_stop = nullptr;

@@ -32,7 +32,15 @@ struct FoundDevice
     bool listed = true; // in the window's list; false: an answer its merge drops
     bool range = false; // listed through the range search alone
     int sharing = 1;    // devices answering from this address
+    bool onvif = false; // a device of another maker, reached through ONVIF alone
+    QString maker;      // the maker its WS-Discovery scopes name
 };
+
+// Which protocol reaches the device: our control protocol, or ONVIF alone.
+QString protocolOf(const FoundDevice &device)
+{
+    return device.onvif ? QStringLiteral("onvif") : QStringLiteral("ravelnet");
+}
 
 // What a record says of the device's login; a device that says nothing is an older one, on the universal password.
 QString loginOf(const QString &text)
@@ -71,7 +79,12 @@ QList<FoundDevice> describe(const QStringList &listed, const QStringList &droppe
         device.login = loginOf(text);
         device.sharing = sharingAt(device.ip);
         device.range = byRange.contains(device.ip);
-        if (!ownAnswer.isEmpty()) {
+        device.onvif = isOnvifRecord(text);
+        if (device.onvif) {
+            // Another maker's device says nothing of our login.
+            device.maker = valueAfterKey(text, QStringLiteral("Maker=")).trimmed();
+            device.login.clear();
+        } else if (!ownAnswer.isEmpty()) {
             // A row made from a private answer is that one device: its MAC and login state are the answer's.
             device.mac = valueAfterKey(ownAnswer, QStringLiteral("MAC=")).trimmed();
             device.login = loginOf(ownAnswer);
@@ -119,16 +132,18 @@ QString sourceOf(const FoundDevice &device)
 Table searchTable(const QList<FoundDevice> &devices, bool all)
 {
     Table table;
-    table.headers = all ? QStringList{QStringLiteral("ip"), QStringLiteral("type"), QStringLiteral("mac"),
-                                      QStringLiteral("source"), QStringLiteral("shared")}
-                        : QStringList{QStringLiteral("ip"), QStringLiteral("type")};
+    table.headers = all ? QStringList{QStringLiteral("ip"),     QStringLiteral("type"),     QStringLiteral("mac"),
+                                      QStringLiteral("source"), QStringLiteral("shared"),   QStringLiteral("protocol"),
+                                      QStringLiteral("maker")}
+                        : QStringList{QStringLiteral("ip"), QStringLiteral("type"), QStringLiteral("protocol")};
     for (const FoundDevice &device : devices) {
         if (!all) {
-            table.rows.append({device.ip, device.type});
+            table.rows.append({device.ip, device.type, protocolOf(device)});
             continue;
         }
         table.rows.append({device.ip, device.type, device.mac, sourceOf(device),
-                           device.sharing > 1 ? QString::number(device.sharing) : QString()});
+                           device.sharing > 1 ? QString::number(device.sharing) : QString(), protocolOf(device),
+                           device.maker});
     }
     return table;
 }
@@ -137,7 +152,11 @@ QJsonDocument searchJson(const QString &adapter, const QList<FoundDevice> &devic
 {
     QJsonArray list;
     for (const FoundDevice &device : devices) {
-        QJsonObject entry{{QStringLiteral("ip"), device.ip}, {QStringLiteral("type"), device.type}};
+        QJsonObject entry{{QStringLiteral("ip"), device.ip},
+                          {QStringLiteral("type"), device.type},
+                          {QStringLiteral("protocol"), protocolOf(device)}};
+        if (device.onvif)
+            entry.insert(QStringLiteral("maker"), device.maker);
         if (all) {
             entry.insert(QStringLiteral("mac"), device.mac);
             entry.insert(QStringLiteral("source"), sourceOf(device));

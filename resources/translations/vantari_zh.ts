@@ -258,6 +258,14 @@
         <source>failed</source>
         <translation>失败</translation>
     </message>
+    <message>
+        <source>ONVIF device of another maker (%1): found by WS-Discovery, reached through ONVIF</source>
+        <translation>其他厂商的 ONVIF 设备（%1）：由 WS-Discovery 发现，通过 ONVIF 访问</translation>
+    </message>
+    <message>
+        <source>ONVIF device of another maker: found by WS-Discovery, reached through ONVIF</source>
+        <translation>其他厂商的 ONVIF 设备：由 WS-Discovery 发现，通过 ONVIF 访问</translation>
+    </message>
 </context>
 <context>
     <name>DeviceRowDelegate</name>

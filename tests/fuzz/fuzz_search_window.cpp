@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // The same bytes as a private answer (as sent, and as already complemented) and as a probe match.
         zeta::takeAnswer(datagram, 1, client, privateAnswers);
         zeta::takeAnswer(zeta::complement(datagram), 1, client, privateAnswers);
-        const QString host = onvif::hostOfDatagram(datagram);
-        if (!host.isEmpty() && !onvif::alreadyListed(probeRecords, host))
-            probeRecords.append(makeDeviceRecordText(host, QStringLiteral("name")));
+        for (const onvif::Answer &answer : onvif::answersOf(datagram, 0xc6120001u, 0xffffff00u)) {
+            if (!onvif::alreadyListed(probeRecords, answer.host))
+                probeRecords.append(answer.record);
+        }
     }
     const QStringList merged = SearchUtils::merge(probeRecords, privateAnswers);
     if (merged.size() < probeRecords.size() || merged.size() > probeRecords.size() + privateAnswers.size())

@@ -1,0 +1,128 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+#include "DeviceModel.h"
+#include "LabFleet.h"
+#include "ProcessRun.h"
+#include "TestSupport.h"
+#include "Vantari.h"
+#include "VantariResources.h"
+
+// A mixed site: our cameras beside ONVIF cameras of other makers, which answer WS-Discovery in their own stack's
+// words and not our information query. Every one is listed, in the window and on the command line, and the
+// others are marked as what they are.
+class TestOnvifSite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void commandLineListsEveryMaker();
+    void windowMarksOtherMakers();
+
+private:
+    std::unique_ptr<LabFleet> fleet;
+};
+
+namespace {
+const char *const kAdapter = "198.18.0.1";
+const QStringList kOurs = {"198.18.1.40", "198.18.1.41", "198.18.1.42"};
+const char *const kAcme = "198.18.1.50";      // answers with the wsdd prefix
+const char *const kTwoHomed = "198.18.1.51";  // lists link-local and IPv6 addresses before this one
+const char *const kOtherPort = "198.18.1.52"; // its service on port 8080
+} // namespace
+
+void TestOnvifSite::initTestCase()
+{
+    QString error;
+    if (!LabFleet::inLab(&error))
+        QFAIL(qPrintable(error));
+    fleet = std::make_unique<LabFleet>();
+    for (int i = 0; i < kOurs.size(); ++i)
+        fleet->addDevice({{"address", kOurs.at(i)}, {"mac", QStringLiteral("00:1a:7d:40:00:0%1").arg(i + 1)}});
+    fleet->addDevice({{"address", kAcme}, {"maker", "Acme Vision"}, {"platform", "AV-200"}, {"name", "Gate"}});
+    fleet->addDevice({{"address", kTwoHomed},
+                      {"maker", "Northlight"},
+                      {"platform", "NL 4K"},
+                      {"extraXAddrs", QJsonArray{"http://169.254.7.51/onvif/device_service",
+                                                 "http://[fe80::7:51]/onvif/device_service"}}});
+    fleet->addDevice({{"address", kOtherPort}, {"maker", "Acme Vision"}, {"platform", "AV-300"}, {"onvifPort", 8080}});
+    QVERIFY2(fleet->start(&error), qPrintable(error));
+}
+
+void TestOnvifSite::commandLineListsEveryMaker()
+{
+    const ProcessRun run =
+        runProcess(QStringLiteral(VANTARI_CLI), {"search", "--adapter", kAdapter, "--all", "--format", "json"});
+    QCOMPARE(run.status, 0);
+    QMap<QString, QJsonObject> byIp;
+    for (const QJsonValue &value : QJsonDocument::fromJson(run.out).object().value("devices").toArray())
+        byIp.insert(value.toObject().value("ip").toString(), value.toObject());
+    QCOMPARE(byIp.size(), 6);
+    for (const QString &ours : kOurs) {
+        QCOMPARE(byIp.value(ours).value("protocol").toString(), QString("ravelnet"));
+        QVERIFY(!byIp.value(ours).contains("maker"));
+    }
+    const QList<QPair<QString, QStringList>> others = {{kAcme, {"Acme Vision", "AV-200"}},
+                                                        {kTwoHomed, {"Northlight", "NL 4K"}},
+                                                        {kOtherPort, {"Acme Vision", "AV-300"}}};
+    for (const auto &other : others) {
+        const QJsonObject device = byIp.value(other.first);
+        QCOMPARE(device.value("protocol").toString(), QString("onvif"));
+        QCOMPARE(device.value("maker").toString(), other.second.at(0));
+        QCOMPARE(device.value("type").toString(), other.second.at(1));
+        // Not ours: nothing is said of a login it does not have.
+        QCOMPARE(device.value("login").toString(), QString());
+        QVERIFY2(!run.err.contains("warning: " + other.first.toLatin1() + ' '), run.err.constData());
+    }
+
+    const ProcessRun csv = runProcess(QStringLiteral(VANTARI_CLI), {"search", "--adapter", kAdapter, "--format", "csv"});
+    QCOMPARE(csv.status, 0);
+    QVERIFY2(csv.out.startsWith("ip,type,protocol\n"), csv.out.constData());
+    QVERIFY2(csv.out.contains(QByteArray(kAcme) + ",AV-200,onvif\n"), csv.out.constData());
+    QVERIFY2(csv.out.contains(kOurs.first().toLatin1() + ",Camera,ravelnet\n"), csv.out.constData());
+}
+
+void TestOnvifSite::windowMarksOtherMakers()
+{
+    initVantariResources();
+    const QStringList tips = {"ONVIF device of another maker (Acme Vision)", "其他厂商的 ONVIF 设备（Acme Vision）"};
+    for (const int language : {0, 1}) {
+        Vantari window;
+        window.languageChange(language);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *search = window.findChild<QPushButton *>("SearchBtn");
+        auto *table = window.findChild<QTableView *>("tableView");
+        auto *model = qobject_cast<DeviceModel *>(table->model());
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(search->isEnabled() && model->rowCount() > 0, 30000);
+        QCOMPARE(model->rowCount(), 6);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const DeviceRow &device = model->rows().at(row);
+            const bool other = !kOurs.contains(device.ip);
+            QCOMPARE(device.onvif, other);
+            // The mark is on the screen, in the IP cell, and only on the other makers' rows.
+            table->scrollTo(model->index(row, 1));
+            const QImage cell = table->viewport()->grab(table->visualRect(model->index(row, 1))).toImage();
+            int marked = 0;
+            for (int y = 0; y < cell.height(); ++y) {
+                for (int x = 0; x < cell.width(); ++x)
+                    marked += testsupport::closeColour(cell.pixelColor(x, y), DeviceModel::kOnvifColour, 30) ? 1 : 0;
+            }
+            QVERIFY2((marked >= 60) == other, qPrintable(QStringLiteral("%1: %2 pixels").arg(device.ip).arg(marked)));
+            if (device.ip == QLatin1String(kAcme))
+                QVERIFY2(model->index(row, 1).data(Qt::ToolTipRole).toString().startsWith(tips.at(language)),
+                         qPrintable(model->index(row, 1).data(Qt::ToolTipRole).toString()));
+        }
+    }
+}
+
+QTEST_MAIN(TestOnvifSite)
+#include "tst_onvifsite.moc"
