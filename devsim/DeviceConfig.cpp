@@ -34,6 +34,11 @@ QSet<int> commandSet(const QJsonValue &value)
 void applyFaults(const QJsonObject &o, DeviceFaults &f)
 {
     f.refuseControl = o.value("refuseControl").toBool(f.refuseControl);
+    f.clockOffsetSec = o.value("clockOffsetSec").toInt(f.clockOffsetSec);
+    f.httpDigestOnly = o.value("httpDigestOnly").toBool(f.httpDigestOnly);
+    f.httpBasicOnly = o.value("httpBasicOnly").toBool(f.httpBasicOnly);
+    f.onvifFaults = o.value("onvifFaults").toBool(f.onvifFaults);
+    f.onvifSlowMs = o.value("onvifSlowMs").toInt(f.onvifSlowMs);
     f.refuseLogin = o.value("refuseLogin").toBool(f.refuseLogin);
     f.refuse += commandSet(o.value("refuse"));
     f.silent += commandSet(o.value("silent"));
@@ -93,6 +98,8 @@ void apply(const QJsonObject &o, DeviceConfig &c)
     c.backupBlockSize = qBound(1, o.value("backupBlockSize").toInt(c.backupBlockSize), 32767);
     c.onvifPort = o.value("onvifPort").toInt(c.onvifPort);
     c.maker = o.value("maker").toString(c.maker);
+    c.onvifUser = o.value("onvifUser").toString(c.onvifUser);
+    c.onvifPassword = o.value("onvifPassword").toString(c.onvifPassword);
     if (o.contains("extraXAddrs"))
         c.extraXAddrs = o.value("extraXAddrs").toVariant().toStringList();
     if (!c.maker.isEmpty()) {

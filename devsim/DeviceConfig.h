@@ -37,6 +37,12 @@ struct DeviceFaults
     bool noActivationProof = false;    // answers an accepted activation without its Proof line (older firmware)
     bool dropActivationAnswer = false; // the first answer to an accepted activation never arrives
     bool dropAssignAnswer = false;     // the answer to an accepted address assignment never arrives (once)
+    // The ONVIF device service (port 80, or onvifPort):
+    int clockOffsetSec = 0;      // the device's clock is this far from the true time
+    bool httpDigestOnly = false; // asks for HTTP Digest and takes no WS-Security token
+    bool httpBasicOnly = false;  // asks for HTTP Basic (the password in clear) and takes nothing else
+    bool onvifFaults = false;    // answers every call that needs a login with a SOAP fault of its own
+    int onvifSlowMs = 0;         // delay before every answer of the device service
     // The command set "all" stands for.
     static bool matches(const QSet<int> &set, int command) { return set.contains(command) || set.contains(-1); }
 };
@@ -68,6 +74,9 @@ struct DeviceConfig
     // its scopes), with extraXAddrs listed before its own address.
     QString maker;
     QStringList extraXAddrs;
+    // The user and password of the ONVIF device service; an empty password: the control password (password).
+    QString onvifUser = QStringLiteral("admin");
+    QString onvifPassword;
     int rebootMs = 3000;
     int searchDelayMs = 0; // answers both searches this much later
     int twins = 0;         // further devices answering the private search from this address, each with its own MAC

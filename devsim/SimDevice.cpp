@@ -1,5 +1,7 @@
 #include "SimDevice.h"
 
+#include "OnvifService.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
@@ -15,7 +17,6 @@
 
 namespace {
 constexpr quint16 kControlPort = 6087;
-constexpr quint16 kWebPort = 80;
 constexpr int kNetworkBlockSize = 47;
 constexpr int kInfoBlockSize = 112;
 
@@ -95,8 +96,8 @@ bool SimDevice::listen(QString *error)
             QStringLiteral("%1:%2: %3").arg(m_config.address.toString()).arg(kControlPort).arg(m_control.errorString());
         return false;
     }
-    if (!m_config.faults.noWeb && !m_web.listen(m_config.address, kWebPort)) {
-        *error = QStringLiteral("%1:%2: %3").arg(m_config.address.toString()).arg(kWebPort).arg(m_web.errorString());
+    if (!m_config.faults.noWeb && !m_web.listen(m_config.address, webPort())) {
+        *error = QStringLiteral("%1:%2: %3").arg(m_config.address.toString()).arg(webPort()).arg(m_web.errorString());
         return false;
     }
     return true;
@@ -111,15 +112,8 @@ void SimDevice::acceptControl()
 void SimDevice::acceptWeb()
 {
     while (QTcpSocket *socket = m_web.nextPendingConnection()) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(this, &SimDevice::destroyed, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, socket, [socket]() {
-            socket->readAll();
-            socket->write(
-                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 20\r\nConnection: close\r\n\r\n"
-                "<html>device</html>\n");
-            socket->disconnectFromHost();
-        });
+        new OnvifService(this, socket);
     }
 }
 
@@ -293,7 +287,7 @@ void SimDevice::installImage(qint64 size, quint32 crc, const QByteArray &head)
             log(QStringLiteral("web pause"));
             QTimer::singleShot(m_config.faults.webBlipMs, this, [this]() {
                 if (m_up && !m_web.isListening())
-                    m_web.listen(m_config.address, kWebPort);
+                    m_web.listen(m_config.address, webPort());
                 log(QStringLiteral("web back"));
             });
         });

@@ -26,6 +26,15 @@ public:
     const DeviceConfig &config() const { return m_config; }
     QString firmware() const { return m_firmware; }
     QString name() const { return m_name; }
+    QString serial() const { return m_serial; }
+    QString mac() const { return m_mac; }
+    quint32 ipv4() const { return m_ip; }
+    quint32 mask() const { return m_mask; }
+    quint32 gateway() const { return m_gateway; }
+    quint32 dns() const { return m_dns; }
+    bool dhcp() const { return m_mode == 0; }
+    // The port of its web server and ONVIF device service.
+    quint16 webPort() const { return m_config.onvifPort > 0 ? quint16(m_config.onvifPort) : quint16(80); }
     const FirmwareImage &image() const { return m_image; }
 
     QByteArray infoBlock() const;

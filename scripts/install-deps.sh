@@ -9,7 +9,7 @@ packages=(
     iproute2 procps
     xvfb xauth x11-apps xdotool
     fonts-dejavu-core fonts-wqy-microhei
-    onvif-tools
+    onvif-tools libkdsoap-dev
     libsodium-dev qt5keychain-dev gnome-keyring dbus libsecret-tools tcpdump nftables ansible-core
     python3
 )

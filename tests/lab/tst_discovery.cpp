@@ -162,7 +162,8 @@ void TestDiscovery::requestsOnTheWire()
     QVERIFY(onvif.runSearch());
 
     const QStringList lines = searchLog(*linkA).mid(before);
-    QCOMPARE(lines.size(), 3);
+    // The private request, then both probes, then both again after a short gap.
+    QCOMPARE(lines.size(), 5);
     const QStringList privateRequest = lines.at(0).split(' ');
     QCOMPARE(privateRequest.value(0), QString("private"));
     QCOMPARE(privateRequest.value(1), kPcA);
@@ -184,6 +185,8 @@ void TestDiscovery::requestsOnTheWire()
     QCOMPARE(QByteArray::fromHex(probe2.value(3).toLatin1()), onvif::probeForTransmitters());
     QCOMPARE(QByteArray::fromHex(probe1.value(3).toLatin1()).size(), 789);
     QCOMPARE(QByteArray::fromHex(probe2.value(3).toLatin1()).size(), 805);
+    QCOMPARE(lines.at(3), lines.at(1));
+    QCOMPARE(lines.at(4), lines.at(2));
 
     // A second search counts on: its answers must carry the new sequence number.
     QVERIFY(zeta.runSearch());
@@ -198,15 +201,18 @@ void TestDiscovery::searchFindsEachDeviceOnce()
     SearchUtils search;
     search.Search(kPcA, 0);
     const QStringList results = search.results();
-    // Probe answers first, in order, each once though both probes were answered; the device that refuses its
-    // control port is left out; then the private-only device.
-    QCOMPARE(addressesOf(results), QStringList({"198.18.1.1", "198.18.1.2", "198.18.1.3"}));
+    // Probe answers first, in order, each once though both probes (and their repeats) were answered; the device
+    // that answers WS-Discovery but not our query is listed as an ONVIF device; then the private-only device.
+    const QStringList expected = {"198.18.1.1", "198.18.1.2", "198.18.1.4", "198.18.1.3"};
+    QCOMPARE(addressesOf(results), expected);
     QCOMPARE(results.at(0), makeDeviceRecordText("198.18.1.1", "Both"));
-    QCOMPARE(results.at(2), makeDeviceRecordText("198.18.1.3", "ENC-4"));
+    QVERIFY(!isOnvifRecord(results.at(1)));
+    QVERIFY2(isOnvifRecord(results.at(2)), qPrintable(results.at(2)));
+    QCOMPARE(results.at(3), makeDeviceRecordText("198.18.1.3", "ENC-4"));
 
     // The same address reuses the searchers; the results are replaced, not added to.
     search.Search(kPcA, 0);
-    QCOMPARE(addressesOf(search.results()), QStringList({"198.18.1.1", "198.18.1.2", "198.18.1.3"}));
+    QCOMPARE(addressesOf(search.results()), expected);
 }
 
 void TestDiscovery::searchStaysOnItsAdapter()
@@ -248,7 +254,7 @@ bool ip(const QStringList &arguments)
 
 void TestDiscovery::socketsStayOnTheLink()
 {
-    // Requests go out once, on the chosen link only: no copy looped back to our own sockets, no hop past the
+    // Requests go out on the chosen link only (probes twice, as WS-Discovery repeats them): no copy looped back to our own sockets, no hop past the
     // first router, and probes from a port of the system's choosing (3702 is the devices' port).
     ZetaSearch zeta(kPcA);
     OnvifTool onvif(kPcA);
@@ -263,7 +269,7 @@ void TestDiscovery::socketsStayOnTheLink()
     const int before = searchLog(*linkA).size();
     QVERIFY(onvif.runSearch());
     const QStringList probes = searchLog(*linkA).mid(before);
-    QCOMPARE(probes.size(), 2);
+    QCOMPARE(probes.size(), 4);
     for (const QString &line : probes)
         QCOMPARE(line.split(' ').value(2).toUShort(), onvif.socket().localPort());
 }
@@ -304,8 +310,9 @@ void TestDiscovery::searchersAreReused()
     QVERIFY(requests.at(1).contains("\r\nCSeq:2\r\n"));
     const QRegularExpression id("Client-ID:(\\S+)\r\n");
     QCOMPARE(id.match(requests.at(1)).captured(1), id.match(requests.at(0)).captured(1));
-    // Each probe match is queried, the second for the same device too, and without a login.
-    QCOMPARE(linkA->log("198.18.1.1").filter("cmd=0x49").size(), queriesBefore + 4);
+    // Each host the probe matches name is queried once a search, though it answered both probes and their
+    // repeats, and without a login.
+    QCOMPARE(linkA->log("198.18.1.1").filter("cmd=0x49").size(), queriesBefore + 2);
     QVERIFY(linkA->log("198.18.1.1").filter("cmd=0x01").isEmpty());
 }
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The ONVIF device service as this program asks it of a device (docs/device-protocol.md, "What the client asks of
+// an ONVIF device"), through KDSoap: the clock first (no login), then the calls a login guards, each signed with a
+// WS-UsernameToken PasswordDigest whose time is the device's own, and HTTP Digest where the device asks for it.
+// Blocking: run it on a worker thread (it spins an event loop of its own for each call).
+namespace onvif {
+
+struct DeviceInformation
+{
+    QString manufacturer;
+    QString model;
+    QString firmware;
+    QString serial;
+    QString hardwareId;
+};
+
+struct NetworkSettings
+{
+    QString interfaceToken;
+    QString mac;
+    QString address;
+    int prefixLength = 0;
+    bool dhcp = false;
+    QString gateway;
+    QStringList dns;
+    bool dnsFromDhcp = false;
+    QString hostname;
+};
+
+enum class Failure
+{
+    None,
+    NoAnswer,     // nothing, or not in time
+    LoginRefused, // the device refused the user and password
+    ClearText,    // the device asks for HTTP Basic over plain http, which was not allowed
+    Fault,        // a SOAP fault other than a refused login
+    BadAnswer,    // an answer without what the call returns
+};
+
+class Client
+{
+public:
+    // xaddr: the device service's address (a WS-Discovery answer's, or http://HOST/onvif/device_service).
+    explicit Client(const QString &xaddr);
+    ~Client();
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+
+    void setCredentials(const QString &user, const QString &password);
+    // HTTP Basic over plain http sends the password in clear: refused unless the operator allowed it for this
+    // device by name.
+    void allowClearText(bool allow) { m_allowClearText = allow; }
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+
+    // GetSystemDateAndTime (no login): the device's clock, kept as its offset from ours for every signed call.
+    bool readClock();
+    qint64 clockOffsetSeconds() const { return m_offsetSeconds; }
+    bool deviceInformation(DeviceInformation *information);
+    // GetNetworkInterfaces, GetDNS, GetNetworkDefaultGateway, GetHostname.
+    bool networkSettings(NetworkSettings *settings);
+    bool scopes(QStringList *scopes);
+
+    Failure failure() const { return m_failure; }
+    // Why the last call failed, naming the device ("login refused by 198.18.1.50"); no password in it.
+    QString error() const { return m_error; }
+    QString host() const;
+
+    static constexpr int kDefaultTimeoutMs = 5000;
+
+private:
+    struct Call;
+    bool call(const QString &method, bool signedCall, Call *result);
+    bool checkChallenge();
+
+    QString m_xaddr;
+    QString m_user;
+    QString m_password;
+    bool m_allowClearText = false;
+    bool m_challengeChecked = false;
+    int m_timeoutMs = kDefaultTimeoutMs;
+    qint64 m_offsetSeconds = 0;
+    bool m_clockRead = false;
+    Failure m_failure = Failure::None;
+    QString m_error;
+};
+
+// The answers' readers, kept apart so they can be checked (and fuzzed) on their own: each takes the body of a
+// response as KDSoap reads it.
+} // namespace onvif
