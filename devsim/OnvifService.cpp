@@ -269,7 +269,7 @@ void OnvifService::answer(const QByteArray &head, const QByteArray &method, cons
         send(500, "Internal Server Error", fault("env:Receiver", "ter:Action", "The device is busy"));
         return;
     }
-    const QByteArray answerBody = operationAnswer(operation);
+    const QByteArray answerBody = operationAnswer(*m_device, operation);
     if (answerBody.isEmpty()) {
         send(400, "Bad Request", fault("env:Sender", "ter:ActionNotSupported", "Optional Action Not Implemented"));
         return;
@@ -277,10 +277,16 @@ void OnvifService::answer(const QByteArray &head, const QByteArray &method, cons
     send(200, "OK", envelope(answerBody));
 }
 
-QByteArray OnvifService::operationAnswer(const QByteArray &operation) const
+QByteArray OnvifService::response(const SimDevice &device, const QByteArray &operation)
 {
-    const DeviceConfig &c = m_device->config();
-    const SimDevice &d = *m_device;
+    const QByteArray body = operationAnswer(device, operation);
+    return body.isEmpty() ? QByteArray() : envelope(body);
+}
+
+QByteArray OnvifService::operationAnswer(const SimDevice &device, const QByteArray &operation)
+{
+    const DeviceConfig &c = device.config();
+    const SimDevice &d = device;
     if (operation == "GetSystemDateAndTime") {
         const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(c.faults.clockOffsetSec);
         return "<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:DateTimeType>Manual</tt:DateTimeType>"

@@ -17,6 +17,10 @@ class OnvifService final : public QObject
 public:
     OnvifService(SimDevice *device, QTcpSocket *socket);
 
+    // The whole answer (SOAP envelope) the device gives to an operation that needs nothing more; empty for one it
+    // does not offer. Also the fuzz targets' seeds.
+    static QByteArray response(const SimDevice &device, const QByteArray &operation);
+
 private:
     void readRequest();
     void answer(const QByteArray &head, const QByteArray &method, const QByteArray &path, const QByteArray &body);
@@ -28,7 +32,7 @@ private:
     // Whether the envelope's WS-Security UsernameToken holds: PasswordDigest over the nonce, the creation time
     // (within 5 minutes of the device's clock) and the password.
     bool tokenHolds(const QByteArray &envelope) const;
-    QByteArray operationAnswer(const QByteArray &operation) const;
+    static QByteArray operationAnswer(const SimDevice &device, const QByteArray &operation);
 
     SimDevice *m_device;
     QPointer<QTcpSocket> m_socket;

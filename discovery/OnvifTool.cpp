@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QUrl>
 
 #include <chrono>
 #include <thread>
@@ -89,10 +90,15 @@ bool alreadyListed(const QStringList &results, const QString &host)
 } // namespace onvif
 
 OnvifTool::OnvifTool(const QString &localAddress)
-    : m_localAddress(localAddress), m_queries([localAddress](ProtocolControl &control, const QString &host) {
+    : m_localAddress(localAddress), m_queries([this, localAddress](ProtocolControl &control, const QString &host) {
           // The query leaves from the adapter the probe went out of, like every connection to a found device; a
           // probe answer may name a host that does not exist, so the search does not wait long for it.
-          return queryFrom(control, localAddress, kQueryConnectMs, host);
+          QString onvifRecord;
+          {
+              std::lock_guard<std::mutex> guard(m_onvifLock);
+              onvifRecord = m_onvifRecords.value(host);
+          }
+          return identify(control, localAddress, kQueryConnectMs, host, onvifRecord);
       })
 {
     m_socket.setBindMode(0);
@@ -124,14 +130,20 @@ bool OnvifTool::runSearch()
     // Every host named is asked once, the queries side by side; results are judged afterwards in the order the
     // hosts were first named. A host that does not answer our information query is an ONVIF device of another
     // maker: it is listed from what its answer said.
-    QHash<QString, QString> onvifRecords;
+    {
+        std::lock_guard<std::mutex> guard(m_onvifLock);
+        m_onvifRecords.clear();
+    }
     m_socket.listen(
         kQuietMs, [this]() { return stopRequested(m_stop); },
-        [this, &onvifRecords](const QByteArray &datagram) {
+        [this](const QByteArray &datagram) {
             for (const onvif::Answer &answer : onvif::answersOf(datagram, m_adapter, m_mask)) {
-                if (onvifRecords.contains(answer.host))
-                    continue;
-                onvifRecords.insert(answer.host, answer.record);
+                {
+                    std::lock_guard<std::mutex> guard(m_onvifLock);
+                    if (m_onvifRecords.contains(answer.host))
+                        continue;
+                    m_onvifRecords.insert(answer.host, answer.record);
+                }
                 m_queries.start(answer.host);
             }
         },
@@ -144,10 +156,9 @@ bool OnvifTool::runSearch()
     const QVector<QPair<QString, QString>> answers = m_queries.results();
     m_queries.abortAll();
     for (const auto &answer : answers) {
-        const QString record = answer.second.isEmpty() ? onvifRecords.value(answer.first) : answer.second;
-        if (!record.isEmpty() && !onvif::alreadyListed(m_results, answer.first)) {
-            m_results.append(record);
-            qDebug().noquote() << "OnvifTool found:" << answer.first << (answer.second.isEmpty() ? "(ONVIF)" : "");
+        if (!answer.second.isEmpty() && !onvif::alreadyListed(m_results, answer.first)) {
+            m_results.append(answer.second);
+            qDebug().noquote() << "OnvifTool found:" << answer.first << (isOnvifRecord(answer.second) ? "(ONVIF)" : "");
         }
     }
     return !m_results.isEmpty();
@@ -160,22 +171,48 @@ QString OnvifTool::queryFrom(ProtocolControl &control, const QString &localAddre
     return queryDevice(control, ip);
 }
 
+QString OnvifTool::identify(ProtocolControl &control, const QString &localAddress, int connectMs, const QString &host,
+                            const QString &onvifRecord)
+{
+    control.SetLocalAddress(localAddress.toLatin1().constData());
+    control.SetConnectTimeout(connectMs);
+    const int connected = control.ConnectRemoteServer(host.toLatin1().constData(), kControlPort);
+    const QString record = connected == 0 ? readRecord(control, host) : QString();
+    control.CleanConnect();
+    if (!record.isEmpty())
+        return record;
+    // Nobody answered at all: a match naming a host that is not there lists nothing.
+    if (onvifRecord.isEmpty() || connected == -3)
+        return QString();
+    const QUrl service(valueAfterKey(onvifRecord, QStringLiteral("XAddr=")).trimmed());
+    const int port = service.port(service.scheme() == QLatin1String("https") ? 443 : 80);
+    const bool there = control.ConnectRemoteServer(host.toLatin1().constData(), port) == 0;
+    control.CleanConnect();
+    return there ? onvifRecord : QString();
+}
+
 QString OnvifTool::queryDevice(ProtocolControl &control, const QString &ip)
 {
     QString record;
-    if (control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) == 0) {
-        char block[kInfoBlockSize] = {};
-        ravelnet::LoginState state = ravelnet::LoginState::Unknown;
-        if (control.ReadDeviceInformation(block, &state) > 0) {
-            const QByteArray name(block, int(qstrnlen(block, kInfoBlockSize)));
-            record = makeDeviceRecordText(ip, decodeDeviceText(name));
-            // A device with a login state of its own says so in the record, as its private answer does; an older
-            // device's record stays as it always was (no state means the universal password).
-            const QString loginName = login::stateName(state);
-            if (state != ravelnet::LoginState::Universal && !loginName.isEmpty())
-                record += QStringLiteral("\n Login=") + loginName;
-        }
-    }
+    if (control.ConnectRemoteServer(ip.toLatin1().constData(), kControlPort) == 0)
+        record = readRecord(control, ip);
     control.CleanConnect();
+    return record;
+}
+
+QString OnvifTool::readRecord(ProtocolControl &control, const QString &ip)
+{
+    QString record;
+    char block[kInfoBlockSize] = {};
+    ravelnet::LoginState state = ravelnet::LoginState::Unknown;
+    if (control.ReadDeviceInformation(block, &state) > 0) {
+        const QByteArray name(block, int(qstrnlen(block, kInfoBlockSize)));
+        record = makeDeviceRecordText(ip, decodeDeviceText(name));
+        // A device with a login state of its own says so in the record, as its private answer does; an older
+        // device's record stays as it always was (no state means the universal password).
+        const QString loginName = login::stateName(state);
+        if (state != ravelnet::LoginState::Universal && !loginName.isEmpty())
+            record += QStringLiteral("\n Login=") + loginName;
+    }
     return record;
 }

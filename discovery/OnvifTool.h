@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
+
+#include <mutex>
 
 #include "DeviceQueries.h"
 #include "SearchStop.h"
@@ -43,9 +46,16 @@ public:
     // The device's record text, or empty when it cannot be reached or does not answer: its information block
     // (0x49, which needs no login) over a connection of the caller's.
     static QString queryDevice(ProtocolControl &control, const QString &ip);
+    // The record from the information block, on a connection already open to ip; empty when it is not answered.
+    static QString readRecord(ProtocolControl &control, const QString &ip);
     // queryDevice over a connection that leaves from localAddress (the adapter the search uses) and waits at most
     // connectMs for a host that may not exist.
     static QString queryFrom(ProtocolControl &control, const QString &localAddress, int connectMs, const QString &ip);
+    // What a host a WS-Discovery answer named turns out to be: one of ours (its record from 0x49), else, when it
+    // holds a connection on its ONVIF service's port (evidence that it is there: a match may name a host that went
+    // away), the ONVIF record given; else empty.
+    static QString identify(ProtocolControl &control, const QString &localAddress, int connectMs, const QString &host,
+                            const QString &onvifRecord);
     void setStop(const SearchStop *stop) { m_stop = stop; }
     UdpCast &socket() { return m_socket; }
 
@@ -57,6 +67,9 @@ public:
 
 private:
     QString m_localAddress;
+    // The ONVIF record of each host named in this search, read by the queries' threads.
+    std::mutex m_onvifLock;
+    QHash<QString, QString> m_onvifRecords;
     quint32 m_adapter = 0;
     quint32 m_mask = 0;
     QStringList m_results;

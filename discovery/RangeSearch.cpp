@@ -159,11 +159,9 @@ bool RangeSearch::run()
     m_socket = platform::kInvalidSocket;
     platform::stopSockets();
 
-    // A host that answered its Probe but not our query is an ONVIF device of another maker.
     for (const auto &result : qAsConst(found)) {
-        const QString record = result.second.isEmpty() ? m_probeAnswered.value(result.first) : result.second;
-        if (!record.isEmpty())
-            m_results.append(record);
+        if (!result.second.isEmpty())
+            m_results.append(result.second);
     }
     m_counts.probeAnswers = m_probeAnswered.size();
     m_counts.found = m_results.size();
@@ -187,13 +185,19 @@ QVector<QPair<quint32, QString>> RangeSearch::round(const QVector<quint32> &host
     const QString localAddress = m_localAddress;
     const platform::SocketHandle socket = sendProbes ? m_socket : platform::kInvalidSocket;
     const SearchStop *stop = m_stop;
+    // The second round asks hosts that answered their Probe: one that is not ours but holds its ONVIF service's
+    // port is an ONVIF device of another maker.
+    const QHash<quint32, QString> onvifRecords = sendProbes ? QHash<quint32, QString>() : m_probeAnswered;
     DeviceQueries queries(
-        [localAddress, connectMs, socket, stop, &pacer](ProtocolControl &control, const QString &host) {
+        [localAddress, connectMs, socket, stop, &pacer, onvifRecords](ProtocolControl &control, const QString &host) {
             if (!pacer.take(stop))
                 return QString();
             quint32 address = 0;
-            if (socket != platform::kInvalidSocket && addressrange::parseAddress(host, &address))
+            const bool parsed = addressrange::parseAddress(host, &address);
+            if (socket != platform::kInvalidSocket && parsed)
                 platform::sendTo(socket, onvif::probeForDevices(), qToBigEndian(address), kProbePort);
+            if (!onvifRecords.isEmpty())
+                return OnvifTool::identify(control, localAddress, connectMs, host, onvifRecords.value(address));
             return OnvifTool::queryFrom(control, localAddress, connectMs, host);
         },
         qMax(1, m_bounds.inFlight));

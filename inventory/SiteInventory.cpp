@@ -13,7 +13,10 @@
 
 #include "CsvText.h"
 #include "DeviceRecord.h"
+#include "ControlPasswords.h"
 #include "DeviceSession.h"
+#include "OnvifClient.h"
+#include "ProbeMatch.h"
 #include "SharedMacs.h"
 
 namespace inventory {
@@ -49,6 +52,13 @@ Entry fromSearch(const QString &record, const QHash<QString, QString> &soleAnswe
     Entry entry;
     entry.ip = valueAfterKey(record, QStringLiteral("IP="));
     entry.model = valueAfterKey(record, QStringLiteral("Platform-Message="));
+    entry.protocol = isOnvifRecord(record) ? QStringLiteral("onvif") : QStringLiteral("ravelnet");
+    if (isOnvifRecord(record)) {
+        // What its WS-Discovery answer said, until the device itself says more.
+        entry.maker = valueAfterKey(record, QStringLiteral("Maker=")).trimmed();
+        entry.name = valueAfterKey(record, QStringLiteral("Device-Name=")).trimmed();
+        return entry;
+    }
     const QString answer = soleAnswer.value(entry.ip);
     if (!answer.isEmpty()) {
         entry.mac = valueAfterKey(answer, QStringLiteral("MAC=")).trimmed();
@@ -59,6 +69,34 @@ Entry fromSearch(const QString &record, const QHash<QString, QString> &soleAnswe
             entry.model = model;
     }
     return entry;
+}
+
+void readOnvifDevice(Entry *entry, const QString &xaddr)
+{
+    onvif::Client client(xaddr);
+    client.setCredentials(onvif::userName(), ControlPasswords::instance().passwordFor(entry->ip));
+    onvif::DeviceInformation information;
+    if (!client.deviceInformation(&information)) {
+        entry->unread = true;
+        entry->note = client.error();
+        return;
+    }
+    entry->maker = information.manufacturer;
+    entry->serial = information.serial;
+    entry->firmware = information.firmware;
+    if (!information.model.isEmpty())
+        entry->model = information.model;
+    onvif::NetworkSettings network;
+    if (client.networkSettings(&network))
+        entry->mac = network.mac;
+    else
+        entry->note = client.error();
+    QStringList scopes;
+    if (client.scopes(&scopes)) {
+        const QString name = wsdiscovery::scopeValue(scopes, QStringLiteral("name"));
+        if (!name.isEmpty())
+            entry->name = name;
+    }
 }
 
 void readDevice(Entry *entry)
@@ -88,6 +126,8 @@ Entry entryFrom(const QJsonObject &object)
     entry.model = object.value(QStringLiteral("model")).toString();
     entry.firmware = object.value(QStringLiteral("firmware")).toString();
     entry.note = object.value(QStringLiteral("note")).toString();
+    entry.maker = object.value(QStringLiteral("maker")).toString();
+    entry.protocol = object.value(QStringLiteral("protocol")).toString();
     return entry;
 }
 
@@ -112,7 +152,11 @@ QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswer
                     return;
                 index = next++;
             }
-            readDevice(&work[index]);
+            const QString &record = listed.at(int(index));
+            if (isOnvifRecord(record))
+                readOnvifDevice(&work[index], valueAfterKey(record, QStringLiteral("XAddr=")).trimmed());
+            else
+                readDevice(&work[index]);
         }
     };
     std::vector<std::thread> readers;
@@ -147,12 +191,14 @@ void noteSharedMacs(QList<Entry> *entries)
 QStringList fieldNames()
 {
     return {QStringLiteral("ip"),    QStringLiteral("mac"),      QStringLiteral("name"), QStringLiteral("serial"),
-            QStringLiteral("model"), QStringLiteral("firmware"), QStringLiteral("note")};
+            QStringLiteral("model"), QStringLiteral("firmware"), QStringLiteral("note"),   QStringLiteral("maker"),
+            QStringLiteral("protocol")};
 }
 
 QStringList values(const Entry &entry)
 {
-    return {entry.ip, entry.mac, entry.name, entry.serial, entry.model, entry.firmware, entry.note};
+    return {entry.ip,    entry.mac,      entry.name, entry.serial,  entry.model,
+            entry.firmware, entry.note, entry.maker, entry.protocol};
 }
 
 QJsonDocument toJson(const QString &adapter, const QList<Entry> &entries)

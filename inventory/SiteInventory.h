@@ -21,10 +21,13 @@ struct Entry
     QString firmware;
     QString note;        // why some values are missing (the device could not be read), and a MAC other devices share
     bool unread = false; // the device could not be read: its values are its search answer's
+    QString maker = QString(); // an ONVIF device's manufacturer, as it says (empty for ours)
+    QString protocol = QString(); // "ravelnet" (ours) or "onvif" (another maker's, reached through ONVIF alone)
 };
 
 // Reads every listed device (search record texts) over a control connection of its own (0x49, 0x50, after the
-// login the device asks for), a few at a time; a device that cannot be read keeps what the searches gave (its
+// login the device asks for), or an ONVIF device of another maker through its device service (with the site's
+// password, as user onvif::userName()), a few at a time; a device that cannot be read keeps what the searches gave (its
 // private answer: MAC, name, firmware, model) and says why in its note. Ends early, with what it has, when stop is
 // raised. In the order of listed.
 QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswers,
@@ -33,7 +36,7 @@ QList<Entry> collect(const QStringList &listed, const QStringList &privateAnswer
 // Adds to the note of every entry whose MAC other entries at other addresses give too, naming those addresses.
 void noteSharedMacs(QList<Entry> *entries);
 
-QStringList fieldNames(); // ip, mac, name, serial, model, firmware, note
+QStringList fieldNames(); // ip, mac, name, serial, model, firmware, note, maker, protocol
 QStringList values(const Entry &entry);
 QJsonDocument toJson(const QString &adapter, const QList<Entry> &entries);
 // RFC 4180, the header line first, lines ending with LF, after UTF-8's byte-order mark (for a spreadsheet): what

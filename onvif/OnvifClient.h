@@ -31,6 +31,10 @@ struct NetworkSettings
     QString hostname;
 };
 
+// The user an ONVIF device is logged in to as: $VANTARI_ONVIF_USER, else "admin" (the user ONVIF devices are
+// delivered with); its password is the site's control password (or the device's own, by MAC).
+QString userName();
+
 enum class Failure
 {
     None,

@@ -10,7 +10,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cl
     -DWITH_FUZZERS=ON -DWITH_ASAN=ON >/dev/null
 targets="fuzz_zeta_answer fuzz_onvif_answer fuzz_control_answer fuzz_backup_answer fuzz_device_blocks fuzz_parameter_file
     fuzz_search_window fuzz_control_session fuzz_backup_file fuzz_activation_answer fuzz_login_exchange
-    fuzz_assign_answer"
+    fuzz_assign_answer fuzz_onvif_service"
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$(nproc)" --target vantari-fuzz-seeds $targets >/dev/null
 seeds="$build/fuzz-seeds"
@@ -31,6 +31,7 @@ corpus_of() {
         fuzz_activation_answer) echo activation ;;
         fuzz_login_exchange) echo login ;;
         fuzz_assign_answer) echo assign ;;
+        fuzz_onvif_service) echo soap ;;
     esac
 }
 

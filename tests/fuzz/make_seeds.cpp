@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include "DiscoveryResponder.h"
+#include "OnvifService.h"
 #include "SimDevice.h"
 
 namespace {
@@ -96,6 +97,16 @@ int main(int argc, char *argv[])
         write(out.filePath("login"), "universal" + tag,
               loginAnswer(1, device.infoBlock()) + loginAnswer(0, QByteArray()));
         write(out.filePath("onvif"), "probematch" + tag, DiscoveryResponder::probeMatch(device, "uuid:probe", n));
+        DeviceConfig other = config;
+        other.maker = QStringLiteral("Acme Vision");
+        other.extraXAddrs = QStringList{QStringLiteral("http://169.254.1.1/onvif/device_service")};
+        SimDevice otherDevice(other, QDir::tempPath());
+        write(out.filePath("onvif"), "othermaker" + tag,
+              DiscoveryResponder::probeMatch(otherDevice, "uuid:probe", n));
+        // Every answer of the device service the client reads.
+        for (const char *operation : {"GetSystemDateAndTime", "GetDeviceInformation", "GetNetworkInterfaces", "GetDNS",
+                                      "GetNetworkDefaultGateway", "GetHostname", "GetScopes"})
+            write(out.filePath("soap"), operation + tag, OnvifService::response(device, operation));
         write(out.filePath("control"), "status" + tag, char(0) + frame(0x51, QByteArray()));
         write(out.filePath("control"), "info" + tag, char(1) + frame(0x49, device.infoBlock()));
         write(out.filePath("control"), "network" + tag, char(2) + frame(0x50, device.networkBlock()));

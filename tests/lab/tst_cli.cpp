@@ -357,12 +357,13 @@ void TestCli::adaptersAndSearchFormats()
     QCOMPARE(document.value("adapter").toString(), QString("198.18.0.1"));
     const QJsonArray devices = document.value("devices").toArray();
     QCOMPARE(devices.size(), 42);
-    QCOMPARE(devices.first().toObject().keys(), QStringList({"ip", "type"}));
+    QCOMPARE(devices.first().toObject().keys(), QStringList({"ip", "protocol", "type"}));
+    QCOMPARE(devices.first().toObject().value("protocol").toString(), QString("ravelnet"));
 
     const Run csv = cli({"search", "--format", "csv"});
     QCOMPARE(csv.status, 0);
     const QList<QStringList> lines = csvRows(csv.out);
-    QCOMPARE(lines.first(), QStringList({"ip", "type"}));
+    QCOMPARE(lines.first(), QStringList({"ip", "type", "protocol"}));
     QCOMPARE(lines.size(), 43);
     // All three formats list the same devices in the same order.
     QStringList fromCsv, fromJson;
@@ -387,7 +388,7 @@ void TestCli::allListsDevicesSharingAnAddress()
     const Run all = cli({"search", "--all", "--format", "csv"});
     QCOMPARE(all.status, 0);
     const QList<QStringList> rows = csvRows(all.out);
-    QCOMPARE(rows.first(), QStringList({"ip", "type", "mac", "source", "shared"}));
+    QCOMPARE(rows.first(), QStringList({"ip", "type", "mac", "source", "shared", "protocol", "maker"}));
     QStringList macs;
     QStringList sources;
     for (const QStringList &row : rows) {
@@ -402,13 +403,13 @@ void TestCli::allListsDevicesSharingAnAddress()
     macs.sort();
     QCOMPARE(macs, QStringList({"00:1a:7d:aa:bb:01", "00:1a:7d:aa:bb:02", "00:1a:7d:aa:bb:03"}));
     // A device whose address is part of a listed one (198.18.4.2 in 198.18.4.20) is listed, not dropped.
-    QVERIFY(csvRows(plain.out).contains(QStringList({kPrivateOnly, "ENC-4CH"})));
-    QVERIFY(rows.contains(QStringList({kPrivateOnly, "ENC-4CH", "00:1a:7d:00:00:01", "listed", ""})));
+    QVERIFY(csvRows(plain.out).contains(QStringList({kPrivateOnly, "ENC-4CH", "ravelnet"})));
+    QVERIFY(rows.contains(QStringList({kPrivateOnly, "ENC-4CH", "00:1a:7d:00:00:01", "listed", "", "ravelnet", ""})));
     // A device alone at its address is one row, not marked, with its MAC.
     for (const QStringList &row : rows) {
         if (row.first() == kInfo) {
             QVERIFY(row.value(2).startsWith("00:1a:7d:"));
-            QCOMPARE(row.mid(3), QStringList({"listed", ""}));
+            QCOMPARE(row.mid(3), QStringList({"listed", "", "ravelnet", ""}));
         }
     }
 

@@ -227,12 +227,12 @@ void TestDiscovery::searchStaysOnItsAdapter()
     search.Search(kPcB, 0);
     QCOMPARE(addressesOf(search.results()), QStringList({"198.19.1.1"}));
     QCOMPARE(searchLog(*linkA).size(), seenOnA);
-    QCOMPARE(searchLog(linkB).size(), 3);
+    QCOMPARE(searchLog(linkB).size(), 5);
 
     search.Search(kPcA, 0);
-    QCOMPARE(addressesOf(search.results()), QStringList({"198.18.1.1", "198.18.1.2", "198.18.1.3"}));
-    QCOMPARE(searchLog(linkB).size(), 3);
-    QCOMPARE(searchLog(*linkA).size(), seenOnA + 3);
+    QCOMPARE(addressesOf(search.results()), QStringList({"198.18.1.1", "198.18.1.2", "198.18.1.4", "198.18.1.3"}));
+    QCOMPARE(searchLog(linkB).size(), 5);
+    QCOMPARE(searchLog(*linkA).size(), seenOnA + 5);
 }
 
 namespace {
@@ -333,7 +333,10 @@ void TestDiscovery::lateDeviceIsFound()
     timer.start();
     onvif.runSearch();
     const qint64 elapsed = timer.elapsed();
-    QCOMPARE(addressesOf(onvif.results()), QStringList({"198.19.2.2"}));
+    // The host that takes our connection but never answers 0x49 still holds its ONVIF service's port: listed as
+    // an ONVIF device, first, as it answered first.
+    QCOMPARE(addressesOf(onvif.results()), QStringList({"198.19.2.1", "198.19.2.2"}));
+    QVERIFY(isOnvifRecord(onvif.results().first()));
     QVERIFY2(elapsed >= 5900 && elapsed < 7500, qPrintable(QString::number(elapsed)));
 }
 

@@ -25,6 +25,8 @@ private slots:
     void initTestCase();
     void commandLineListsEveryMaker();
     void windowMarksOtherMakers();
+    void inventoryReadsEveryMaker();
+    void wrongPasswordNamesTheDevice();
 
 private:
     std::unique_ptr<LabFleet> fleet;
@@ -36,6 +38,16 @@ const QStringList kOurs = {"198.18.1.40", "198.18.1.41", "198.18.1.42"};
 const char *const kAcme = "198.18.1.50";      // answers with the wsdd prefix
 const char *const kTwoHomed = "198.18.1.51";  // lists link-local and IPv6 addresses before this one
 const char *const kOtherPort = "198.18.1.52"; // its service on port 8080
+const char *const kLateClock = "198.18.1.53";  // its clock an hour late
+const char *const kDigestOnly = "198.18.1.54"; // asks for HTTP Digest, takes no WS-Security token
+const char *const kSitePassword = "Site-Pass-2026";
+
+QProcessEnvironment withPassword(const QString &password)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTARI_PASSWORD"), password);
+    return environment;
+}
 } // namespace
 
 void TestOnvifSite::initTestCase()
@@ -46,13 +58,39 @@ void TestOnvifSite::initTestCase()
     fleet = std::make_unique<LabFleet>();
     for (int i = 0; i < kOurs.size(); ++i)
         fleet->addDevice({{"address", kOurs.at(i)}, {"mac", QStringLiteral("00:1a:7d:40:00:0%1").arg(i + 1)}});
-    fleet->addDevice({{"address", kAcme}, {"maker", "Acme Vision"}, {"platform", "AV-200"}, {"name", "Gate"}});
+    fleet->addDevice({{"address", kAcme},
+                      {"maker", "Acme Vision"},
+                      {"platform", "AV-200"},
+                      {"name", "Gate"},
+                      {"serial", "AV0050"},
+                      {"firmware", "2.4.1"},
+                      {"mac", "00:40:8c:00:00:50"},
+                      {"password", kSitePassword}});
     fleet->addDevice({{"address", kTwoHomed},
+                      {"mac", "00:40:8c:00:00:51"},
                       {"maker", "Northlight"},
                       {"platform", "NL 4K"},
+                      {"password", kSitePassword},
                       {"extraXAddrs", QJsonArray{"http://169.254.7.51/onvif/device_service",
                                                  "http://[fe80::7:51]/onvif/device_service"}}});
-    fleet->addDevice({{"address", kOtherPort}, {"maker", "Acme Vision"}, {"platform", "AV-300"}, {"onvifPort", 8080}});
+    fleet->addDevice({{"address", kOtherPort},
+                      {"mac", "00:40:8c:00:00:52"},
+                      {"maker", "Acme Vision"},
+                      {"platform", "AV-300"},
+                      {"onvifPort", 8080},
+                      {"password", kSitePassword}});
+    fleet->addDevice({{"address", kLateClock},
+                      {"mac", "00:40:8c:00:00:53"},
+                      {"maker", "Northlight"},
+                      {"platform", "NL 2K"},
+                      {"password", kSitePassword},
+                      {"faults", QJsonObject{{"clockOffsetSec", 3600}}}});
+    fleet->addDevice({{"address", kDigestOnly},
+                      {"mac", "00:40:8c:00:00:54"},
+                      {"maker", "Acme Vision"},
+                      {"platform", "AV-100"},
+                      {"password", kSitePassword},
+                      {"faults", QJsonObject{{"httpDigestOnly", true}}}});
     QVERIFY2(fleet->start(&error), qPrintable(error));
 }
 
@@ -64,7 +102,7 @@ void TestOnvifSite::commandLineListsEveryMaker()
     QMap<QString, QJsonObject> byIp;
     for (const QJsonValue &value : QJsonDocument::fromJson(run.out).object().value("devices").toArray())
         byIp.insert(value.toObject().value("ip").toString(), value.toObject());
-    QCOMPARE(byIp.size(), 6);
+    QCOMPARE(byIp.size(), 8);
     for (const QString &ours : kOurs) {
         QCOMPARE(byIp.value(ours).value("protocol").toString(), QString("ravelnet"));
         QVERIFY(!byIp.value(ours).contains("maker"));
@@ -103,7 +141,7 @@ void TestOnvifSite::windowMarksOtherMakers()
         auto *model = qobject_cast<DeviceModel *>(table->model());
         QTest::mouseClick(search, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(search->isEnabled() && model->rowCount() > 0, 30000);
-        QCOMPARE(model->rowCount(), 6);
+        QCOMPARE(model->rowCount(), 8);
         for (int row = 0; row < model->rowCount(); ++row) {
             const DeviceRow &device = model->rows().at(row);
             const bool other = !kOurs.contains(device.ip);
@@ -122,6 +160,48 @@ void TestOnvifSite::windowMarksOtherMakers()
                          qPrintable(model->index(row, 1).data(Qt::ToolTipRole).toString()));
         }
     }
+}
+
+void TestOnvifSite::inventoryReadsEveryMaker()
+{
+    const ProcessRun run =
+        runProcess(QStringLiteral(VANTARI_CLI), {"inventory", "--adapter", kAdapter, "--format", "json"}, QByteArray(),
+                   90000, withPassword(kSitePassword));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QMap<QString, QJsonObject> byIp;
+    for (const QJsonValue &value : QJsonDocument::fromJson(run.out).object().value("devices").toArray())
+        byIp.insert(value.toObject().value("ip").toString(), value.toObject());
+    QCOMPARE(byIp.size(), 8);
+    // Every device of another maker read through its device service, whatever its clock or its HTTP login.
+    for (const char *other : {kAcme, kTwoHomed, kOtherPort, kLateClock, kDigestOnly}) {
+        const QJsonObject device = byIp.value(other);
+        QCOMPARE(device.value("protocol").toString(), QString("onvif"));
+        QVERIFY2(device.value("note").toString().isEmpty(), qPrintable(device.value("note").toString()));
+        for (const char *field : {"maker", "model", "firmware", "serial", "mac"})
+            QVERIFY2(!device.value(field).toString().isEmpty(), qPrintable(QString(other) + ' ' + field));
+    }
+    const QJsonObject acme = byIp.value(kAcme);
+    QCOMPARE(acme.value("maker").toString(), QString("Acme Vision"));
+    QCOMPARE(acme.value("model").toString(), QString("AV-200"));
+    QCOMPARE(acme.value("firmware").toString(), QString("2.4.1"));
+    QCOMPARE(acme.value("serial").toString(), QString("AV0050"));
+    QCOMPARE(acme.value("mac").toString(), QString("00:40:8c:00:00:50"));
+    QCOMPARE(acme.value("name").toString(), QString("Gate"));
+    QCOMPARE(byIp.value(kOurs.first()).value("protocol").toString(), QString("ravelnet"));
+}
+
+void TestOnvifSite::wrongPasswordNamesTheDevice()
+{
+    const ProcessRun run =
+        runProcess(QStringLiteral(VANTARI_CLI), {"inventory", "--adapter", kAdapter, "--format", "csv"}, QByteArray(),
+                   90000, withPassword("Wrong-Pass-1"));
+    // Each refused device is named, kept with what the search said, and the run says it was not all read.
+    QCOMPARE(run.status, 1);
+    for (const char *other : {kAcme, kLateClock, kDigestOnly})
+        QVERIFY2(run.err.contains(QByteArray("login refused by ") + other), run.err.constData());
+    QVERIFY2(run.out.contains(QByteArray(kAcme) + ",,Gate,,AV-200,,login refused by 198.18.1.50,Acme Vision,onvif"),
+             run.out.constData());
+    QVERIFY(!run.out.contains("Wrong-Pass-1") && !run.err.contains("Wrong-Pass-1"));
 }
 
 QTEST_MAIN(TestOnvifSite)

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "DeviceModel.h"
 #include "LabFleet.h"
 #include "Vantari.h"
 #include "VantariResources.h"
@@ -107,8 +108,13 @@ void TestSearchWindow::adaptersAreOffered()
 void TestSearchWindow::searchFillsTheTable()
 {
     searchFrom("198.18.0.1");
-    QCOMPARE(rows(1), QStringList({"198.18.1.1", "198.18.1.2", "198.18.1.3"}));
-    QCOMPARE(rows(2), QStringList({"Lobby", "Dome", "ENC-4"}));
+    // The device that answers WS-Discovery but not our information query is listed as an ONVIF device, with the
+    // model its scopes name.
+    QCOMPARE(rows(1), QStringList({"198.18.1.1", "198.18.1.2", "198.18.1.4", "198.18.1.3"}));
+    QCOMPARE(rows(2), QStringList({"Lobby", "Dome", "IPC-HX3100", "ENC-4"}));
+    auto *model = qobject_cast<DeviceModel *>(table->model());
+    QCOMPARE(model->rows().at(2).onvif, true);
+    QCOMPARE(model->rows().at(0).onvif, false);
     QCOMPARE(table->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QVERIFY(!table->model()->index(0, 1).data(Qt::BackgroundRole).isValid());
 }
@@ -119,13 +125,13 @@ void TestSearchWindow::secondSearchReplacesTheRows()
     const QStringList first = rows(1);
     searchFrom("198.18.0.1");
     QCOMPARE(rows(1), first);
-    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(table->model()->rowCount(), 4);
 }
 
 void TestSearchWindow::searchWithNoAnswer()
 {
     searchFrom("198.18.0.1");
-    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(table->model()->rowCount(), 4);
     searchFrom("198.19.0.1");
     QCOMPARE(table->model()->rowCount(), 0);
     QVERIFY(searchButton->isEnabled());

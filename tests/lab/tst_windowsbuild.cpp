@@ -241,10 +241,10 @@ void TestWindowsBuild::searchBytesOnTheWireMatchLinux()
     const auto fromWindows = requests(true);
     QCOMPARE(fromLinux.first, 0);
     QCOMPARE(fromWindows.first, 0);
-    // One private request and the two probes, from the lab pc's address.
-    QCOMPARE(fromWindows.second.size(), 3);
-    QCOMPARE(fromLinux.second.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    // One private request and the two probes, each sent twice, from the lab pc's address.
+    QCOMPARE(fromWindows.second.size(), 5);
+    QCOMPARE(fromLinux.second.size(), 5);
+    for (int i = 0; i < 5; ++i) {
         const QStringList l = fromLinux.second.at(i).split(' ');
         const QStringList w = fromWindows.second.at(i).split(' ');
         QCOMPARE(w.value(0), l.value(0));

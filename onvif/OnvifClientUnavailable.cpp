@@ -1,0 +1,63 @@
+#include "OnvifClient.h"
+
+#include <QUrl>
+
+// The build without a SOAP library (Windows, until KDSoap is built for it): ONVIF devices are found and listed,
+// and every call says plainly that this build cannot ask them anything.
+namespace onvif {
+
+struct Client::Call
+{
+};
+
+Client::Client(const QString &xaddr) : m_xaddr(xaddr) {}
+
+Client::~Client()
+{
+    m_password.fill(QLatin1Char(' '));
+}
+
+QString Client::host() const
+{
+    return QUrl(m_xaddr).host();
+}
+
+void Client::setCredentials(const QString &user, const QString &password)
+{
+    m_user = user;
+    m_password = password;
+}
+
+bool Client::checkChallenge()
+{
+    return false;
+}
+
+bool Client::call(const QString &method, bool, Call *)
+{
+    m_failure = Failure::Fault;
+    m_error = QStringLiteral("%1: %2 cannot be asked: this build has no ONVIF client").arg(host(), method);
+    return false;
+}
+
+bool Client::readClock()
+{
+    return call(QStringLiteral("GetSystemDateAndTime"), false, nullptr);
+}
+
+bool Client::deviceInformation(DeviceInformation *)
+{
+    return call(QStringLiteral("GetDeviceInformation"), true, nullptr);
+}
+
+bool Client::networkSettings(NetworkSettings *)
+{
+    return call(QStringLiteral("GetNetworkInterfaces"), true, nullptr);
+}
+
+bool Client::scopes(QStringList *)
+{
+    return call(QStringLiteral("GetScopes"), true, nullptr);
+}
+
+} // namespace onvif
