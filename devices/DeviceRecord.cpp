@@ -97,7 +97,7 @@ QString oneLine(const QString &text)
 } // namespace
 
 QString makeOnvifRecordText(const QString &host, const QString &xaddr, const QString &maker, const QString &model,
-                    const QString &name, const QString &endpoint)
+                            const QString &name, const QString &endpoint)
 {
     return makeDeviceRecordText(host, oneLine(model)) + QStringLiteral("\n Source=onvif\n XAddr=") + oneLine(xaddr) +
            QStringLiteral("\n Maker=") + oneLine(maker) + QStringLiteral("\n Device-Name=") + oneLine(name) +

@@ -182,10 +182,9 @@ QByteArray DiscoveryResponder::otherMakersMatch(const SimDevice &device, const Q
     // As WS-Discovery 2005/04 and the ONVIF Core specification have it, in another stack's words: SOAP 1.2, the
     // discovery namespace bound to "wsdd", WS-Addressing 2004/08, no AppSequence.
     const DeviceConfig &c = device.config();
-    const QString own = c.onvifPort ? QStringLiteral("http://%1:%2/onvif/device_service")
-                                          .arg(c.address.toString())
-                                          .arg(c.onvifPort)
-                                    : QStringLiteral("http://%1/onvif/device_service").arg(c.address.toString());
+    const QString own =
+        c.onvifPort ? QStringLiteral("http://%1:%2/onvif/device_service").arg(c.address.toString()).arg(c.onvifPort)
+                    : QStringLiteral("http://%1/onvif/device_service").arg(c.address.toString());
     const QString xaddrs = (c.extraXAddrs + QStringList{own}).join(QLatin1Char(' '));
     const auto scope = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
     const QString xml = QStringLiteral(

@@ -153,9 +153,9 @@ bool OnvifService::digestHolds(const QByteArray &head, const QByteArray &method)
     const QByteArray password = (c.onvifPassword.isEmpty() ? c.password : c.onvifPassword).toUtf8();
     const QByteArray ha1 = md5Hex(user + ':' + kRealm + ':' + password);
     const QByteArray ha2 = md5Hex(method + ':' + uri);
-    const QByteArray expected = md5Hex(ha1 + ':' + parameter(authorization, "nonce") + ':' +
-                                       parameter(authorization, "nc") + ':' + parameter(authorization, "cnonce") +
-                                       ":auth:" + ha2);
+    const QByteArray expected =
+        md5Hex(ha1 + ':' + parameter(authorization, "nonce") + ':' + parameter(authorization, "nc") + ':' +
+               parameter(authorization, "cnonce") + ":auth:" + ha2);
     return user == c.onvifUser.toUtf8() && parameter(authorization, "nonce") == m_nonce &&
            parameter(authorization, "qop") == "auth" && parameter(authorization, "response") == expected;
 }
@@ -198,10 +198,10 @@ bool OnvifService::tokenHolds(const QByteArray &envelopeText) const
     if (!when.isValid() || qAbs(when.secsTo(deviceNow)) > 300)
         return false;
     const QByteArray secret = (c.onvifPassword.isEmpty() ? c.password : c.onvifPassword).toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromBase64(nonce.toLatin1()) + created.toUtf8() +
-                                                           secret,
-                                                       QCryptographicHash::Sha1)
-                                  .toBase64();
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromBase64(nonce.toLatin1()) + created.toUtf8() + secret,
+                                 QCryptographicHash::Sha1)
+            .toBase64();
     return digest == password.toLatin1();
 }
 

@@ -96,7 +96,8 @@ bool proofHolds(const QByteArray &request, const QByteArray &password, const QBy
         return false;
     // The request's own lines, whole (the client key is longer than an answer's values may be).
     const QByteArray message = "ACTIVATED\n" + valueAfterKey(request, "MAC=") + '\n' +
-                               valueAfterKey(request, "Activation-Nonce=") + '\n' + valueAfterKey(request, "Client-Key=");
+                               valueAfterKey(request, "Activation-Nonce=") + '\n' +
+                               valueAfterKey(request, "Client-Key=");
     const QByteArray expected = keyedDigest(password, message);
     return expected.size() == proof.size() &&
            sodium_memcmp(expected.constData(), proof.constData(), size_t(expected.size())) == 0;

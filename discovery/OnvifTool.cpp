@@ -59,10 +59,11 @@ QList<Answer> answersOf(const QByteArray &datagram, quint32 adapter, quint32 mas
         const QString host = wsdiscovery::hostOf(xaddr);
         if (host.isEmpty())
             continue;
-        answers.append({host, xaddr,
-                        makeOnvifRecordText(host, xaddr, wsdiscovery::makerOf(match.scopes),
-                                    wsdiscovery::scopeValue(match.scopes, QStringLiteral("hardware")),
-                                    wsdiscovery::scopeValue(match.scopes, QStringLiteral("name")), match.endpoint)});
+        answers.append(
+            {host, xaddr,
+             makeOnvifRecordText(host, xaddr, wsdiscovery::makerOf(match.scopes),
+                                 wsdiscovery::scopeValue(match.scopes, QStringLiteral("hardware")),
+                                 wsdiscovery::scopeValue(match.scopes, QStringLiteral("name")), match.endpoint)});
     }
     return answers;
 }

@@ -22,8 +22,8 @@ QByteArray answerText(const QByteArray &decoded, int sequence, const QString &cl
     const QByteArray text = nul < 0 ? decoded : decoded.left(nul);
     const QByteArray cseq = lineValue(text, "CSeq:");
     const QByteArray client = lineValue(text, "Client-ID:");
-    if (!text.startsWith(kStatusLine) || cseq.isNull() || cseq != QByteArray::number(sequence) ||
-        client.isNull() || client != clientId.toLatin1())
+    if (!text.startsWith(kStatusLine) || cseq.isNull() || cseq != QByteArray::number(sequence) || client.isNull() ||
+        client != clientId.toLatin1())
         return QByteArray();
     return text;
 }

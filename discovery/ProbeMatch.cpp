@@ -54,8 +54,9 @@ Match readMatch(QXmlStreamReader &xml)
             text.replace(QLatin1Char('\t'), QLatin1Char(' '))
                 .replace(QLatin1Char('\n'), QLatin1Char(' '))
                 .replace(QLatin1Char('\r'), QLatin1Char(' '));
-            (name == QLatin1String("Types") ? match.types : name == QLatin1String("Scopes") ? match.scopes
-                                                                                          : match.xaddrs) = items(text);
+            (name == QLatin1String("Types")    ? match.types
+             : name == QLatin1String("Scopes") ? match.scopes
+                                               : match.xaddrs) = items(text);
             --level;
         }
     }

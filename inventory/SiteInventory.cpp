@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "ControlPasswords.h"
 #include "CsvText.h"
 #include "DeviceRecord.h"
-#include "ControlPasswords.h"
 #include "DeviceSession.h"
 #include "OnvifClient.h"
 #include "ProbeMatch.h"
@@ -190,14 +190,14 @@ void noteSharedMacs(QList<Entry> *entries)
 
 QStringList fieldNames()
 {
-    return {QStringLiteral("ip"),    QStringLiteral("mac"),      QStringLiteral("name"), QStringLiteral("serial"),
-            QStringLiteral("model"), QStringLiteral("firmware"), QStringLiteral("note"),   QStringLiteral("maker"),
-            QStringLiteral("protocol")};
+    return {QStringLiteral("ip"),     QStringLiteral("mac"),   QStringLiteral("name"),
+            QStringLiteral("serial"), QStringLiteral("model"), QStringLiteral("firmware"),
+            QStringLiteral("note"),   QStringLiteral("maker"), QStringLiteral("protocol")};
 }
 
 QStringList values(const Entry &entry)
 {
-    return {entry.ip,    entry.mac,      entry.name, entry.serial,  entry.model,
+    return {entry.ip,       entry.mac,  entry.name,  entry.serial,  entry.model,
             entry.firmware, entry.note, entry.maker, entry.protocol};
 }
 

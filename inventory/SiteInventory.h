@@ -21,7 +21,7 @@ struct Entry
     QString firmware;
     QString note;        // why some values are missing (the device could not be read), and a MAC other devices share
     bool unread = false; // the device could not be read: its values are its search answer's
-    QString maker = QString(); // an ONVIF device's manufacturer, as it says (empty for ours)
+    QString maker = QString();    // an ONVIF device's manufacturer, as it says (empty for ours)
     QString protocol = QString(); // "ravelnet" (ours) or "onvif" (another maker's, reached through ONVIF alone)
 };
 

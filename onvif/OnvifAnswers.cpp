@@ -96,8 +96,8 @@ bool readDeviceInformation(const KDSoapValue &response, DeviceInformation *infor
     information->firmware = textOf(response, QStringLiteral("FirmwareVersion"));
     information->serial = textOf(response, QStringLiteral("SerialNumber"));
     information->hardwareId = textOf(response, QStringLiteral("HardwareId"));
-    return !information->manufacturer.isEmpty() || !information->model.isEmpty() ||
-           !information->firmware.isEmpty() || !information->serial.isEmpty();
+    return !information->manufacturer.isEmpty() || !information->model.isEmpty() || !information->firmware.isEmpty() ||
+           !information->serial.isEmpty();
 }
 
 bool readNetworkInterfaces(const KDSoapValue &response, NetworkSettings *settings)

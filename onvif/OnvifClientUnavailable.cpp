@@ -7,8 +7,7 @@
 namespace onvif {
 
 struct Client::Call
-{
-};
+{};
 
 Client::Client(const QString &xaddr) : m_xaddr(xaddr) {}
 

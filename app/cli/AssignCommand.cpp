@@ -54,15 +54,15 @@ Table planTable(const QList<AddressAssignment::Row> &rows, bool withResult)
 
 int assignCommand(const QStringList &arguments, Io &io)
 {
-    CommandParser parser(QStringLiteral("assign"),
-                         tr("Gives devices that share one address an address each, by MAC: plans the addresses from "
-                            "--from up (in the adapter's subnet, skipping every address where anything answers), "
-                            "prints the plan, sends each device its address (keyed with its control password), and "
-                            "searches until each answers at its new address with its own MAC."),
-                         CommandShape()
-                             .printing(CommandShape::TableJsonOrCsv)
-                             .from(CommandShape::AdapterOrRouting,
-                                   tr("The local address to search and assign from (required).")));
+    CommandParser parser(
+        QStringLiteral("assign"),
+        tr("Gives devices that share one address an address each, by MAC: plans the addresses from "
+           "--from up (in the adapter's subnet, skipping every address where anything answers), "
+           "prints the plan, sends each device its address (keyed with its control password), and "
+           "searches until each answers at its new address with its own MAC."),
+        CommandShape()
+            .printing(CommandShape::TableJsonOrCsv)
+            .from(CommandShape::AdapterOrRouting, tr("The local address to search and assign from (required).")));
     parser.addOption({QStringLiteral("from"), tr("The first address to give."), QStringLiteral("address")});
     parser.addOption(
         {QStringLiteral("mask"), tr("The new subnet mask (default: the adapter's)."), QStringLiteral("mask")});

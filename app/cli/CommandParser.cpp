@@ -35,8 +35,7 @@ int CommandParser::setUp(const QStringList &arguments, Io &io, CommandSetup *set
     int status = parse(arguments, io, m_shape.minPositional, m_shape.maxPositional);
     if (status >= 0)
         return status;
-    if (m_shape.formats != CommandShape::NoFormat &&
-        !format(io, &setup->format, &status))
+    if (m_shape.formats != CommandShape::NoFormat && !format(io, &setup->format, &status))
         return status;
     if (m_shape.ranges && !ranges(io, &setup->ranges, &status))
         return status;

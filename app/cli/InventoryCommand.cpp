@@ -49,14 +49,16 @@ QJsonArray changesJson(const QList<inventory::Change> &changes)
 
 int inventoryCommand(const QStringList &arguments, Io &io)
 {
-    CommandParser parser(QStringLiteral("inventory"),
-                         tr("Lists every device a search finds with its address, MAC, name, serial number, model and "
-                            "firmware, read from the device; with --compare, what changed since an earlier "
-                            "inventory."),
-                         CommandShape()
-                             .printing(CommandShape::TableJsonOrCsv)
-                             .from(CommandShape::AdapterOrFirst, tr("The local address to search from (default: the first of 'vantari-cli adapters')."))
-                             .withRanges());
+    CommandParser parser(
+        QStringLiteral("inventory"),
+        tr("Lists every device a search finds with its address, MAC, name, serial number, model and "
+           "firmware, read from the device; with --compare, what changed since an earlier "
+           "inventory."),
+        CommandShape()
+            .printing(CommandShape::TableJsonOrCsv)
+            .from(CommandShape::AdapterOrFirst,
+                  tr("The local address to search from (default: the first of 'vantari-cli adapters')."))
+            .withRanges());
     parser.addOption({QStringLiteral("compare"),
                       tr("An earlier inventory (its JSON or CSV output): list what changed since, by MAC: devices "
                          "added, removed, moved to another address, with other firmware or another name."),

@@ -132,8 +132,8 @@ QString sourceOf(const FoundDevice &device)
 Table searchTable(const QList<FoundDevice> &devices, bool all)
 {
     Table table;
-    table.headers = all ? QStringList{QStringLiteral("ip"),     QStringLiteral("type"),     QStringLiteral("mac"),
-                                      QStringLiteral("source"), QStringLiteral("shared"),   QStringLiteral("protocol"),
+    table.headers = all ? QStringList{QStringLiteral("ip"),     QStringLiteral("type"),   QStringLiteral("mac"),
+                                      QStringLiteral("source"), QStringLiteral("shared"), QStringLiteral("protocol"),
                                       QStringLiteral("maker")}
                         : QStringList{QStringLiteral("ip"), QStringLiteral("type"), QStringLiteral("protocol")};
     for (const FoundDevice &device : devices) {
@@ -229,8 +229,9 @@ void warnOfMacLookup(const QString &mac, const sharedmacs::Found &found, Io &io)
 
 int adaptersCommand(const QStringList &arguments, Io &io)
 {
-    CommandParser parser(QStringLiteral("adapters"), tr("Lists the local IPv4 addresses a search can start from, "
-                                                        "as the window offers them."),
+    CommandParser parser(QStringLiteral("adapters"),
+                         tr("Lists the local IPv4 addresses a search can start from, "
+                            "as the window offers them."),
                          CommandShape().printing(CommandShape::TableJsonOrCsv));
     CommandSetup setup;
     const int status = parser.setUp(arguments, io, &setup);
@@ -252,13 +253,15 @@ int adaptersCommand(const QStringList &arguments, Io &io)
 
 int searchCommand(const QStringList &arguments, Io &io)
 {
-    CommandParser parser(QStringLiteral("search"),
-                         tr("Finds the devices on the network of one local address: the WS-Discovery probe, then "
-                            "the private search, merged as the window lists them."),
-                         CommandShape()
-                             .printing(CommandShape::TableJsonOrCsv)
-                             .from(CommandShape::AdapterOrFirst, tr("The local address to search from (default: the first of 'vantari-cli adapters')."))
-                             .withRanges());
+    CommandParser parser(
+        QStringLiteral("search"),
+        tr("Finds the devices on the network of one local address: the WS-Discovery probe, then "
+           "the private search, merged as the window lists them."),
+        CommandShape()
+            .printing(CommandShape::TableJsonOrCsv)
+            .from(CommandShape::AdapterOrFirst,
+                  tr("The local address to search from (default: the first of 'vantari-cli adapters')."))
+            .withRanges());
     parser.addOption({QStringLiteral("all"), tr("Also list the private answers the merge drops, with their MAC, and "
                                                 "mark devices that share one address.")});
     // Every range is checked before anything is sent: a typo never becomes a scan of the wrong addresses.

@@ -301,9 +301,8 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
 
 int exportCommand(const QStringList &arguments, Io &io)
 {
-    CommandParser parser(
-        QStringLiteral("export"), tr("Saves a device's parameter text to a file."),
-        CommandShape().takes(2, 2).from(CommandShape::AdapterOrRouting).on(CommandShape::OneAddress));
+    CommandParser parser(QStringLiteral("export"), tr("Saves a device's parameter text to a file."),
+                         CommandShape().takes(2, 2).from(CommandShape::AdapterOrRouting).on(CommandShape::OneAddress));
     parser.addPositional(QStringLiteral("address"), tr("The device's IPv4 address."));
     parser.addPositional(QStringLiteral("file"), tr("The file to write (replaced once the new one is complete)."));
     CommandSetup setup;

@@ -31,22 +31,31 @@ void TestSharedMacs::answerFor_data()
     const QString a = answer("198.18.1.30", "00:1a:7d:00:00:01", "inactive");
     const QString b = answer("198.18.1.31", "00:1a:7d:00:00:01");
     const QString c = answer("198.18.1.32", "00:1a:7d:00:00:02");
-    QTest::newRow("one answer") << QStringList{a, c} << "00:1a:7d:00:00:02" << "" << c << false;
-    QTest::newRow("case and separators aside") << QStringList{a, c} << "00-1A-7D-00-00-02" << "" << c << false;
-    QTest::newRow("no answer") << QStringList{a, c} << "00:1a:7d:00:00:09" << "" << "" << false;
-    QTest::newRow("empty MAC names none") << QStringList{answer("198.18.1.33", "")} << "" << "" << "" << false;
+    QTest::newRow("one answer") << QStringList{a, c} << "00:1a:7d:00:00:02"
+                                << "" << c << false;
+    QTest::newRow("case and separators aside") << QStringList{a, c} << "00-1A-7D-00-00-02"
+                                               << "" << c << false;
+    QTest::newRow("no answer") << QStringList{a, c} << "00:1a:7d:00:00:09"
+                               << ""
+                               << "" << false;
+    QTest::newRow("empty MAC names none") << QStringList{answer("198.18.1.33", "")} << ""
+                                          << ""
+                                          << "" << false;
     QTest::newRow("a repeated datagram is one address")
-        << QStringList{a, answer("198.18.1.30", "00:1a:7d:00:00:01", "own")} << "00:1a:7d:00:00:01" << ""
-        << answer("198.18.1.30", "00:1a:7d:00:00:01", "own") << false;
-    QTest::newRow("two addresses: the last heard") << QStringList{a, b, c} << "00:1a:7d:00:00:01" << "" << b << true;
+        << QStringList{a, answer("198.18.1.30", "00:1a:7d:00:00:01", "own")} << "00:1a:7d:00:00:01"
+        << "" << answer("198.18.1.30", "00:1a:7d:00:00:01", "own") << false;
+    QTest::newRow("two addresses: the last heard") << QStringList{a, b, c} << "00:1a:7d:00:00:01"
+                                                   << "" << b << true;
     QTest::newRow("two addresses: the expected one") << QStringList{a, b} << "00:1a:7d:00:00:01"
                                                      << "198.18.1.30" << a << true;
     QTest::newRow("expected address not heard: the last") << QStringList{a, b} << "00:1a:7d:00:00:01"
-                                                           << "198.18.1.99" << b << true;
+                                                          << "198.18.1.99" << b << true;
     QTest::newRow("a MAC inside a name is the name's")
-        << QStringList{QStringLiteral("IP=198.18.1.40\r\nDevice-Name=cam MAC=00:1a:7d:00:00:01\r\nMAC=00:1a:7d:00:00:05"),
+        << QStringList{QStringLiteral(
+                           "IP=198.18.1.40\r\nDevice-Name=cam MAC=00:1a:7d:00:00:01\r\nMAC=00:1a:7d:00:00:05"),
                        a}
-        << "00:1a:7d:00:00:01" << "" << a << false;
+        << "00:1a:7d:00:00:01"
+        << "" << a << false;
 }
 
 void TestSharedMacs::answerFor()

@@ -73,16 +73,16 @@ void TestOnvifTool::answers_data()
                                        << "198.18.1.5" << service;
     QTest::newRow("SOAP 1.1") << answer(service, {}, "http://schemas.xmlsoap.org/soap/envelope/") << "198.18.1.5"
                               << service;
-    QTest::newRow("discovery 2009/01")
-        << answer(service, {}, "http://www.w3.org/2003/05/soap-envelope", "wsdd",
-                  "http://docs.oasis-open.org/ws-dd/ns/discovery/2009/01")
-        << "198.18.1.5" << service;
+    QTest::newRow("discovery 2009/01") << answer(service, {}, "http://www.w3.org/2003/05/soap-envelope", "wsdd",
+                                                 "http://docs.oasis-open.org/ws-dd/ns/discovery/2009/01")
+                                       << "198.18.1.5" << service;
     QTest::newRow("port and https") << answer("https://198.18.1.5:8443/onvif/device_service") << "198.18.1.5"
                                     << "https://198.18.1.5:8443/onvif/device_service";
     QTest::newRow("link-local first, the subnet's wins")
         << answer("http://169.254.3.4/onvif/device_service http://[fe80::1]/onvif/device_service  "
                   "http://10.9.9.9/onvif/device_service http://198.18.1.5:8080/onvif/device_service")
-        << "198.18.1.5" << "http://198.18.1.5:8080/onvif/device_service";
+        << "198.18.1.5"
+        << "http://198.18.1.5:8080/onvif/device_service";
     QTest::newRow("another IPv4 over link-local and IPv6")
         << answer("http://[2001:db8::5]/onvif/device_service http://169.254.3.4/x http://10.9.9.9/x") << "10.9.9.9"
         << "http://10.9.9.9/x";
@@ -91,7 +91,8 @@ void TestOnvifTool::answers_data()
     QTest::newRow("IPv6 alone") << answer("http://[2001:db8::5]:80/onvif/device_service") << "2001:db8::5"
                                 << "http://[2001:db8::5]:80/onvif/device_service";
     QTest::newRow("tabs and line ends between addresses")
-        << answer("\thttp://10.9.9.9/x\r\n http://198.18.1.6/y\n") << "198.18.1.6" << "http://198.18.1.6/y";
+        << answer("\thttp://10.9.9.9/x\r\n http://198.18.1.6/y\n") << "198.18.1.6"
+        << "http://198.18.1.6/y";
     QTest::newRow("no usable scheme") << answer("ftp://198.18.1.5/x soap.udp://198.18.1.5:3702") << ""
                                       << "";
     QTest::newRow("host names are not followed") << answer("http://camera.example/onvif/device_service") << ""
@@ -109,7 +110,7 @@ void TestOnvifTool::answers_data()
                            << "";
     const QByteArray whole = answer(service);
     QTest::newRow("cut short inside the address") << whole.left(whole.indexOf("198.18.1.5") + 8) << ""
-                                                   << "";
+                                                  << "";
     QTest::newRow("empty") << QByteArray() << ""
                            << "";
 }

@@ -38,7 +38,8 @@ void TestZetaSearch::everyRequestSharesTheFraming()
     QCOMPARE(zeta::frameRequest("ASSIGN", 7, kClient, {{"MAC=", "00:1a:7d:00:00:01"}, {"IP=", "198.18.1.9"}}),
              QByteArray("ASSIGN * IMAGE+/1.0\r\nCSeq:7\r\nClient-ID:UUxNTkVUREVWSUNFUUw=abcdeABCDE\r\n"
                         "MAC=00:1a:7d:00:00:01\r\nIP=198.18.1.9\r\nContent-Length:0\r\n"));
-    QCOMPARE(zeta::frameRequest("SEARCH", 1, kClient, {{"Accept-Type:", "text/IMAGE+"}}), zeta::requestText(1, kClient));
+    QCOMPARE(zeta::frameRequest("SEARCH", 1, kClient, {{"Accept-Type:", "text/IMAGE+"}}),
+             zeta::requestText(1, kClient));
     // An answer's values are read at line starts only, up to 63 characters.
     const QByteArray answer = "IMAGE+/1.0  200 OK\r\nCSeq:7\r\nClient-ID:" + kClient.toLatin1() +
                               "\r\nDevice-Name=x Assign=done\r\nAssign=refused:stale\r\nMAC=" + QByteArray(64, 'a');

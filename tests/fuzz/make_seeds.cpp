@@ -101,8 +101,7 @@ int main(int argc, char *argv[])
         other.maker = QStringLiteral("Acme Vision");
         other.extraXAddrs = QStringList{QStringLiteral("http://169.254.1.1/onvif/device_service")};
         SimDevice otherDevice(other, QDir::tempPath());
-        write(out.filePath("onvif"), "othermaker" + tag,
-              DiscoveryResponder::probeMatch(otherDevice, "uuid:probe", n));
+        write(out.filePath("onvif"), "othermaker" + tag, DiscoveryResponder::probeMatch(otherDevice, "uuid:probe", n));
         // Every answer of the device service the client reads.
         for (const char *operation : {"GetSystemDateAndTime", "GetDeviceInformation", "GetNetworkInterfaces", "GetDNS",
                                       "GetNetworkDefaultGateway", "GetHostname", "GetScopes"})

@@ -254,8 +254,9 @@ bool ip(const QStringList &arguments)
 
 void TestDiscovery::socketsStayOnTheLink()
 {
-    // Requests go out on the chosen link only (probes twice, as WS-Discovery repeats them): no copy looped back to our own sockets, no hop past the
-    // first router, and probes from a port of the system's choosing (3702 is the devices' port).
+    // Requests go out on the chosen link only (probes twice, as WS-Discovery repeats them): no copy looped back to our
+    // own sockets, no hop past the first router, and probes from a port of the system's choosing (3702 is the devices'
+    // port).
     ZetaSearch zeta(kPcA);
     OnvifTool onvif(kPcA);
     for (UdpCast *cast : {&zeta.socket(), &onvif.socket()}) {

@@ -120,9 +120,8 @@ void TestOnvifClient::failuresAreNamed_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("wrong password") << service(kAcme) << "Wrong-Pass-1" << false << int(onvif::Failure::LoginRefused)
                                     << "login refused by 198.18.1.50";
-    QTest::newRow("wrong password, HTTP Digest")
-        << service(kDigestOnly) << "Wrong-Pass-1" << false << int(onvif::Failure::LoginRefused)
-        << "login refused by 198.18.1.52";
+    QTest::newRow("wrong password, HTTP Digest") << service(kDigestOnly) << "Wrong-Pass-1" << false
+                                                 << int(onvif::Failure::LoginRefused) << "login refused by 198.18.1.52";
     QTest::newRow("Basic over http, not allowed")
         << service(kBasicOnly) << kPassword << false << int(onvif::Failure::ClearText)
         << "198.18.1.53 asks for its password in clear";
@@ -181,8 +180,8 @@ void TestOnvifClient::passwordNeverInClear()
     QVERIFY2(wire.contains("GetDeviceInformation"), qPrintable(QString::number(wire.size())));
     QVERIFY(wire.contains("PasswordDigest"));
     QVERIFY(wire.contains("Authorization: Digest"));
-    for (const QByteArray &secret : {QByteArray(kPassword), QByteArray(kPassword).toBase64(),
-                                     QByteArray("admin:").append(kPassword).toBase64()})
+    for (const QByteArray &secret :
+         {QByteArray(kPassword), QByteArray(kPassword).toBase64(), QByteArray("admin:").append(kPassword).toBase64()})
         QVERIFY2(!wire.contains(secret), secret.constData());
 }
 

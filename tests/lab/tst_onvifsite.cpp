@@ -35,9 +35,9 @@ private:
 namespace {
 const char *const kAdapter = "198.18.0.1";
 const QStringList kOurs = {"198.18.1.40", "198.18.1.41", "198.18.1.42"};
-const char *const kAcme = "198.18.1.50";      // answers with the wsdd prefix
-const char *const kTwoHomed = "198.18.1.51";  // lists link-local and IPv6 addresses before this one
-const char *const kOtherPort = "198.18.1.52"; // its service on port 8080
+const char *const kAcme = "198.18.1.50";       // answers with the wsdd prefix
+const char *const kTwoHomed = "198.18.1.51";   // lists link-local and IPv6 addresses before this one
+const char *const kOtherPort = "198.18.1.52";  // its service on port 8080
 const char *const kLateClock = "198.18.1.53";  // its clock an hour late
 const char *const kDigestOnly = "198.18.1.54"; // asks for HTTP Digest, takes no WS-Security token
 const char *const kSitePassword = "Site-Pass-2026";
@@ -108,8 +108,8 @@ void TestOnvifSite::commandLineListsEveryMaker()
         QVERIFY(!byIp.value(ours).contains("maker"));
     }
     const QList<QPair<QString, QStringList>> others = {{kAcme, {"Acme Vision", "AV-200"}},
-                                                        {kTwoHomed, {"Northlight", "NL 4K"}},
-                                                        {kOtherPort, {"Acme Vision", "AV-300"}}};
+                                                       {kTwoHomed, {"Northlight", "NL 4K"}},
+                                                       {kOtherPort, {"Acme Vision", "AV-300"}}};
     for (const auto &other : others) {
         const QJsonObject device = byIp.value(other.first);
         QCOMPARE(device.value("protocol").toString(), QString("onvif"));
@@ -120,7 +120,8 @@ void TestOnvifSite::commandLineListsEveryMaker()
         QVERIFY2(!run.err.contains("warning: " + other.first.toLatin1() + ' '), run.err.constData());
     }
 
-    const ProcessRun csv = runProcess(QStringLiteral(VANTARI_CLI), {"search", "--adapter", kAdapter, "--format", "csv"});
+    const ProcessRun csv =
+        runProcess(QStringLiteral(VANTARI_CLI), {"search", "--adapter", kAdapter, "--format", "csv"});
     QCOMPARE(csv.status, 0);
     QVERIFY2(csv.out.startsWith("ip,type,protocol\n"), csv.out.constData());
     QVERIFY2(csv.out.contains(QByteArray(kAcme) + ",AV-200,onvif\n"), csv.out.constData());
