@@ -31,6 +31,7 @@ demo_lab_up() {
     scripts/netlab addrs "$lab" a 198.18.1.20 3
     scripts/netlab addrs "$lab" a 198.18.1.30 3
     scripts/netlab addrs "$lab" a 198.18.1.40 2
+    scripts/netlab addrs "$lab" a 198.18.1.50 6
     (scripts/netlab exec "$lab" a "$devsim" --fleet scripts/lab-fleet.json --state-dir "$state" >"$state/devsim.out" 2>&1 &)
     for _ in $(seq 100); do grep -q ready "$state/devsim.out" 2>/dev/null && break; sleep 0.1; done
     # A lab whose simulator did not start would show an empty list as if the network held nothing.
