@@ -1,6 +1,7 @@
 // info, set, factory-reset, export and import: what the settings dialog and the import batch do, from a terminal.
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,12 +13,14 @@
 #include "CliPasswords.h"
 #include "CommandParser.h"
 #include "Commands.h"
+#include "ControlPasswords.h"
 #include "DeviceRecord.h"
 #include "DeviceSession.h"
 #include "ImportParams.h"
 #include "Interrupt.h"
 #include "LogOutput.h"
 #include "MoveCheck.h"
+#include "OnvifClient.h"
 #include "OutputTable.h"
 #include "ParameterFile.h"
 #include "SettingsRules.h"
@@ -87,6 +90,71 @@ QString modeName(int mode)
     return mode == 0 ? QStringLiteral("dhcp") : QStringLiteral("manual");
 }
 
+void printFields(const QList<QPair<QString, QString>> &fields, Format format, Io &io)
+{
+    if (format == Format::Json) {
+        QJsonObject object;
+        for (const auto &field : fields)
+            object.insert(field.first, field.second);
+        io.out << formatJson(QJsonDocument(object));
+    } else {
+        Table table;
+        table.headers = QStringList{QStringLiteral("field"), QStringLiteral("value")};
+        for (const auto &field : fields)
+            table.rows.append({field.first, field.second});
+        io.out << formatTable(table);
+    }
+    io.out.flush();
+}
+
+QString maskOfPrefix(int prefix)
+{
+    const quint32 mask = prefix <= 0 ? 0u : prefix >= 32 ? 0xffffffffu : ~((1u << (32 - prefix)) - 1);
+    return QHostAddress(mask).toString();
+}
+
+// A device that takes no control connection may be an ONVIF device of another maker: asked through its device
+// service at the standard path. Status, or -1 when nothing answers there either.
+int onvifInfo(const QString &address, Format format, Io &io)
+{
+    onvif::Client client(QStringLiteral("http://%1/onvif/device_service").arg(address));
+    onvif::DeviceInformation information;
+    onvif::NetworkSettings network;
+    bool clockRead = false, read = false, networkRead = false;
+    runWatched(
+        [&]() {
+            clockRead = client.readClock();
+            if (!clockRead)
+                return;
+            client.setCredentials(onvif::userName(), ControlPasswords::instance().passwordFor(address));
+            read = client.deviceInformation(&information);
+            networkRead = read && client.networkSettings(&network);
+        },
+        []() {});
+    if (!clockRead)
+        return -1;
+    if (!read || !networkRead) {
+        io.err << client.error() << Qt::endl;
+        return SomeFailed;
+    }
+    printFields({{QStringLiteral("ip"), network.address},
+                 {QStringLiteral("mask"), maskOfPrefix(network.prefixLength)},
+                 {QStringLiteral("gateway"), network.gateway},
+                 {QStringLiteral("dns"), network.dns.value(0)},
+                 {QStringLiteral("alternateDns"), network.dns.value(1)},
+                 {QStringLiteral("mac"), network.mac},
+                 {QStringLiteral("mode"), modeName(network.dhcp ? 0 : 1)},
+                 {QStringLiteral("name"), network.hostname},
+                 {QStringLiteral("serial"), information.serial},
+                 {QStringLiteral("firmware"), information.firmware},
+                 {QStringLiteral("maker"), information.manufacturer},
+                 {QStringLiteral("model"), information.model},
+                 {QStringLiteral("hardwareId"), information.hardwareId},
+                 {QStringLiteral("protocol"), QStringLiteral("onvif")}},
+                format, io);
+    return Succeeded;
+}
+
 } // namespace
 
 int infoCommand(const QStringList &arguments, Io &io)
@@ -108,8 +176,16 @@ int infoCommand(const QStringList &arguments, Io &io)
     const QString address = setup.address;
 
     DeviceSession session;
-    if (!openSession(session, address, io))
+    if (!watched(session, [&]() { return session.open(address); })) {
+        if (session.openFailure() == DeviceSession::OpenFailure::NoAnswer && !interruptRequested()) {
+            const int status = onvifInfo(address, format, io);
+            if (status >= 0)
+                return status;
+        }
+        io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address << " ("
+               << DeviceSession::describe(session.openFailure()) << ')' << Qt::endl;
         return SomeFailed;
+    }
     const NetworkConfigBlock &network = session.network();
     const DeviceInfoBlock &information = session.information();
     const QList<QPair<QString, QString>> fields = {
@@ -124,19 +200,7 @@ int infoCommand(const QStringList &arguments, Io &io)
         {QStringLiteral("serial"), information.serial()},
         {QStringLiteral("firmware"), information.firmware()},
     };
-    if (format == Format::Json) {
-        QJsonObject object;
-        for (const auto &field : fields)
-            object.insert(field.first, field.second);
-        io.out << formatJson(QJsonDocument(object));
-    } else {
-        Table table;
-        table.headers = QStringList{QStringLiteral("field"), QStringLiteral("value")};
-        for (const auto &field : fields)
-            table.rows.append({field.first, field.second});
-        io.out << formatTable(table);
-    }
-    io.out.flush();
+    printFields(fields, format, io);
     return Succeeded;
 }
 

@@ -27,6 +27,7 @@ private slots:
     void windowMarksOtherMakers();
     void inventoryReadsEveryMaker();
     void wrongPasswordNamesTheDevice();
+    void infoOfAnOnvifDevice();
 
 private:
     std::unique_ptr<LabFleet> fleet;
@@ -203,6 +204,28 @@ void TestOnvifSite::wrongPasswordNamesTheDevice()
     QVERIFY2(run.out.contains(QByteArray(kAcme) + ",,Gate,,AV-200,,login refused by 198.18.1.50,Acme Vision,onvif"),
              run.out.constData());
     QVERIFY(!run.out.contains("Wrong-Pass-1") && !run.err.contains("Wrong-Pass-1"));
+}
+
+void TestOnvifSite::infoOfAnOnvifDevice()
+{
+    // A device that takes no control connection is asked through its device service, its clock read first.
+    const ProcessRun run = runProcess(QStringLiteral(VANTARI_CLI), {"info", kLateClock, "--format", "json"},
+                                      QByteArray(), 90000, withPassword(kSitePassword));
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QJsonObject info = QJsonDocument::fromJson(run.out).object();
+    QCOMPARE(info.value("protocol").toString(), QString("onvif"));
+    QCOMPARE(info.value("maker").toString(), QString("Northlight"));
+    QCOMPARE(info.value("model").toString(), QString("NL 2K"));
+    QCOMPARE(info.value("ip").toString(), QString(kLateClock));
+    QCOMPARE(info.value("mask").toString(), QString("255.255.0.0"));
+    QCOMPARE(info.value("mac").toString(), QString("00:40:8c:00:00:53"));
+    QCOMPARE(info.value("mode").toString(), QString("manual"));
+
+    const ProcessRun refused =
+        runProcess(QStringLiteral(VANTARI_CLI), {"info", kDigestOnly}, QByteArray(), 90000, withPassword("Wrong-Pass-1"));
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains("login refused by 198.18.1.54"), refused.err.constData());
+    QVERIFY(refused.out.isEmpty());
 }
 
 QTEST_MAIN(TestOnvifSite)
