@@ -269,12 +269,123 @@ void OnvifService::answer(const QByteArray &head, const QByteArray &method, cons
         send(500, "Internal Server Error", fault("env:Receiver", "ter:Action", "The device is busy"));
         return;
     }
+    int status = 200;
+    const QByteArray setting = applySetting(operation, body, &status);
+    if (!setting.isEmpty()) {
+        send(status, status == 200 ? "OK" : "Bad Request", status == 200 ? envelope(setting) : setting);
+        return;
+    }
     const QByteArray answerBody = operationAnswer(*m_device, operation);
     if (answerBody.isEmpty()) {
         send(400, "Bad Request", fault("env:Sender", "ter:ActionNotSupported", "Optional Action Not Implemented"));
         return;
     }
     send(200, "OK", envelope(answerBody));
+}
+
+namespace {
+// The texts of every element of the body with that local name, in order (the schema's namespaces are the
+// client's to get right; the device reads the names).
+QStringList texts(const QByteArray &body, const QString &name)
+{
+    QStringList found;
+    QXmlStreamReader xml(body);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == name)
+            found.append(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+    }
+    return found;
+}
+
+bool ipv4(const QString &text, quint32 *address)
+{
+    QHostAddress parsed;
+    if (!parsed.setAddress(text) || parsed.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    *address = parsed.toIPv4Address();
+    return true;
+}
+} // namespace
+
+QByteArray OnvifService::applySetting(const QByteArray &operation, const QByteArray &body, int *status)
+{
+    const QByteArray invalid = fault("env:Sender", "ter:InvalidArgVal", "Invalid argument");
+    if (operation == "SetNetworkInterfaces") {
+        quint32 ip = 0;
+        bool prefixOk = false;
+        const int prefix = texts(body, QStringLiteral("PrefixLength")).value(0).toInt(&prefixOk);
+        const QStringList dhcp = texts(body, QStringLiteral("DHCP"));
+        const bool useDhcp = dhcp.value(0) == QLatin1String("true");
+        const QString token = texts(body, QStringLiteral("InterfaceToken")).value(0);
+        if (token != QLatin1String("eth0") ||
+            (!useDhcp &&
+             (!ipv4(texts(body, QStringLiteral("Address")).value(0), &ip) || !prefixOk || prefix < 1 || prefix > 30))) {
+            *status = 400;
+            return invalid;
+        }
+        const quint32 mask = useDhcp ? m_device->mask() : (prefix >= 32 ? 0xffffffffu : ~((1u << (32 - prefix)) - 1));
+        m_device->log(QStringLiteral("onvif set address %1/%2 dhcp=%3")
+                          .arg(QHostAddress(ip).toString())
+                          .arg(prefix)
+                          .arg(useDhcp));
+        m_device->setIPv4(useDhcp ? m_device->ipv4() : ip, mask, useDhcp);
+        return "<tds:SetNetworkInterfacesResponse><tds:RebootNeeded>false</tds:RebootNeeded>"
+               "</tds:SetNetworkInterfacesResponse>";
+    }
+    if (operation == "SetNetworkDefaultGateway") {
+        quint32 gateway = 0;
+        if (!ipv4(texts(body, QStringLiteral("IPv4Address")).value(0), &gateway)) {
+            *status = 400;
+            return invalid;
+        }
+        m_device->setGateway(gateway);
+        return "<tds:SetNetworkDefaultGatewayResponse/>";
+    }
+    if (operation == "SetDNS") {
+        quint32 dns = 0;
+        if (!ipv4(texts(body, QStringLiteral("IPv4Address")).value(0), &dns)) {
+            *status = 400;
+            return invalid;
+        }
+        m_device->setDns(dns);
+        return "<tds:SetDNSResponse/>";
+    }
+    if (operation == "SetHostname") {
+        const QString name = texts(body, QStringLiteral("Name")).value(0);
+        if (name.isEmpty() || name.size() > 63) {
+            *status = 400;
+            return fault("env:Sender", "ter:InvalidHostname", "Invalid hostname");
+        }
+        m_device->setDeviceName(name);
+        return "<tds:SetHostnameResponse/>";
+    }
+    if (operation == "SetScopes") {
+        // The name scope among the configurable ones is the device's name.
+        const QString prefix = QStringLiteral("onvif://www.onvif.org/name/");
+        for (const QString &scope : texts(body, QStringLiteral("Scopes"))) {
+            if (scope.startsWith(prefix))
+                m_device->setDeviceName(QUrl::fromPercentEncoding(scope.mid(prefix.size()).toUtf8()));
+        }
+        return "<tds:SetScopesResponse/>";
+    }
+    if (operation == "SystemReboot") {
+        m_device->log(QStringLiteral("onvif reboot"));
+        m_device->reboot();
+        return "<tds:SystemRebootResponse><tds:Message>Rebooting in 1 second</tds:Message>"
+               "</tds:SystemRebootResponse>";
+    }
+    if (operation == "SetSystemFactoryDefault") {
+        const QString kind = texts(body, QStringLiteral("FactoryDefault")).value(0);
+        if (kind != QLatin1String("Soft") && kind != QLatin1String("Hard")) {
+            *status = 400;
+            return invalid;
+        }
+        m_device->log(QStringLiteral("onvif factory default %1").arg(kind));
+        m_device->factoryReset();
+        return "<tds:SetSystemFactoryDefaultResponse/>";
+    }
+    return QByteArray();
 }
 
 QByteArray OnvifService::response(const SimDevice &device, const QByteArray &operation)
@@ -335,9 +446,11 @@ QByteArray OnvifService::operationAnswer(const SimDevice &device, const QByteArr
                                        QString::fromLatin1(QUrl::toPercentEncoding(c.platform)),
                                    QStringLiteral("onvif://www.onvif.org/name/") +
                                        QString::fromLatin1(QUrl::toPercentEncoding(d.name()))};
+        // The name is the operator's to change; type and hardware are the device's.
         for (const QString &item : items)
-            scopes += "<tds:Scopes><tt:ScopeDef>Fixed</tt:ScopeDef><tt:ScopeItem>" + escaped(item) +
-                      "</tt:ScopeItem></tds:Scopes>";
+            scopes += "<tds:Scopes><tt:ScopeDef>" +
+                      QByteArray(item.contains(QLatin1String("/name/")) ? "Configurable" : "Fixed") +
+                      "</tt:ScopeDef><tt:ScopeItem>" + escaped(item) + "</tt:ScopeItem></tds:Scopes>";
         return "<tds:GetScopesResponse>" + scopes + "</tds:GetScopesResponse>";
     }
     return QByteArray();

@@ -33,6 +33,9 @@ private:
     // (within 5 minutes of the device's clock) and the password.
     bool tokenHolds(const QByteArray &envelope) const;
     static QByteArray operationAnswer(const SimDevice &device, const QByteArray &operation);
+    // The settings operations: applied to the device, the answer's body; empty for an operation not offered, a
+    // fault's envelope when the values are not valid.
+    QByteArray applySetting(const QByteArray &operation, const QByteArray &body, int *status);
 
     SimDevice *m_device;
     QPointer<QTcpSocket> m_socket;

@@ -241,6 +241,41 @@ bool SimDevice::setParams(const QByteArray &text)
     return true;
 }
 
+void SimDevice::setIPv4(quint32 ip, quint32 mask, bool dhcp)
+{
+    m_ip = ip;
+    m_mask = mask;
+    m_mode = dhcp ? 0 : 1;
+    writeState();
+    if (m_config.moves && m_ip != m_config.address.toIPv4Address())
+        QTimer::singleShot(300, this, &SimDevice::moveToNewAddress);
+}
+
+void SimDevice::setGateway(quint32 gateway)
+{
+    m_gateway = gateway;
+    writeState();
+}
+
+void SimDevice::setDns(quint32 dns)
+{
+    m_dns = dns;
+    writeState();
+}
+
+void SimDevice::setDeviceName(const QString &name)
+{
+    m_name = name;
+    writeState();
+}
+
+void SimDevice::reboot()
+{
+    // The answer to the request goes out first; it comes back with what it runs.
+    m_pendingFirmware = m_firmware;
+    QTimer::singleShot(200, this, &SimDevice::goDown);
+}
+
 void SimDevice::factoryReset()
 {
     m_name = m_config.name;

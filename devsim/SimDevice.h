@@ -46,6 +46,13 @@ public:
     bool setParams(const QByteArray &text);
     QByteArray params() const { return m_params; }
     void factoryReset();
+    // Settings as the ONVIF device service takes them; a new address is taken as setNetworkBlock takes it.
+    void setIPv4(quint32 ip, quint32 mask, bool dhcp);
+    void setGateway(quint32 gateway);
+    void setDns(quint32 dns);
+    void setDeviceName(const QString &name);
+    // Goes down now and comes back after its reboot time, with what it runs.
+    void reboot();
     // The login of the device (0) or of the twin-th device sharing its address.
     LoginGuard &login(int twin = 0) { return m_logins[twin]; }
     const LoginGuard &login(int twin = 0) const { return m_logins.at(twin); }

@@ -113,8 +113,12 @@ bool readNetworkInterfaces(const KDSoapValue &response, NetworkSettings *setting
         if (ipv4.isNull() || (!textOf(interface, QStringLiteral("Enabled")).isEmpty() &&
                               !isTrue(textOf(interface, QStringLiteral("Enabled")))))
             continue;
-        // The token is an attribute: KDSoap gives attributes as child values too.
-        settings->interfaceToken = textOf(interface, QStringLiteral("token"));
+        // The token is an attribute: KDSoap keeps those beside the child elements.
+        settings->interfaceToken.clear();
+        for (const KDSoapValue &attribute : interface.childValues().attributes()) {
+            if (attribute.name() == QLatin1String("token"))
+                settings->interfaceToken = text(attribute);
+        }
         settings->mac = textOf(find(interface, QStringLiteral("Info")), QStringLiteral("HwAddress"));
         const KDSoapValue config = find(ipv4, QStringLiteral("Config"));
         settings->dhcp = isTrue(textOf(config, QStringLiteral("DHCP")));
@@ -163,6 +167,22 @@ QStringList readScopes(const KDSoapValue &response)
             scopes.append(item);
     }
     return scopes;
+}
+
+QStringList readConfigurableScopes(const KDSoapValue &response)
+{
+    QStringList scopes;
+    for (const KDSoapValue &scope : children(response, QStringLiteral("Scopes"))) {
+        const QString item = textOf(scope, QStringLiteral("ScopeItem"));
+        if (!item.isEmpty() && textOf(scope, QStringLiteral("ScopeDef")) == QLatin1String("Configurable"))
+            scopes.append(item);
+    }
+    return scopes;
+}
+
+bool readRebootNeeded(const KDSoapValue &response)
+{
+    return isTrue(textOf(response, QStringLiteral("RebootNeeded")));
 }
 
 bool isLoginRefusal(const KDSoapMessage &fault)

@@ -22,6 +22,10 @@ void readDns(const KDSoapValue &response, NetworkSettings *settings);
 void readGateway(const KDSoapValue &response, NetworkSettings *settings);
 void readHostname(const KDSoapValue &response, NetworkSettings *settings);
 QStringList readScopes(const KDSoapValue &response);
+// Only the scopes the device marks Configurable (the operator's to change).
+QStringList readConfigurableScopes(const KDSoapValue &response);
+// SetNetworkInterfaces' answer: whether the device must reboot to apply it.
+bool readRebootNeeded(const KDSoapValue &response);
 
 // Whether a fault is the device refusing the login: ter:NotAuthorized (WS-Security), or HTTP authentication
 // failing.

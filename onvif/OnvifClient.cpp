@@ -41,6 +41,32 @@ struct Client::Call
     KDSoapMessage response;
 };
 
+// A request's elements: those of the message in the device service's namespace, their contents in the schema's.
+struct Client::Arguments
+{
+    KDSoapValueList values;
+};
+
+namespace {
+const QString kSchemaNs = QStringLiteral("http://www.onvif.org/ver10/schema");
+
+KDSoapValue element(const QString &name, const QVariant &value, const QString &ns)
+{
+    KDSoapValue made(name, value);
+    made.setNamespaceUri(ns);
+    made.setQualified(true);
+    return made;
+}
+
+KDSoapValue element(const QString &name, const KDSoapValueList &children, const QString &ns)
+{
+    KDSoapValue made(name, children);
+    made.setNamespaceUri(ns);
+    made.setQualified(true);
+    return made;
+}
+} // namespace
+
 Client::Client(const QString &xaddr) : m_xaddr(xaddr) {}
 
 Client::~Client()
@@ -108,7 +134,7 @@ bool Client::checkChallenge()
     return true;
 }
 
-bool Client::call(const QString &method, bool signedCall, Call *result)
+bool Client::call(const QString &method, bool signedCall, Call *result, const Arguments *arguments)
 {
     m_failure = Failure::None;
     m_error.clear();
@@ -129,6 +155,8 @@ bool Client::call(const QString &method, bool signedCall, Call *result)
     KDSoapMessage message;
     message.setUse(KDSoapMessage::LiteralUse);
     message.setQualified(true);
+    if (arguments)
+        message.childValues() = arguments->values;
     result->response = soap.call(method, message, kDeviceNs + QLatin1Char('/') + method);
     if (!result->response.isFault())
         return true;
@@ -199,6 +227,92 @@ bool Client::networkSettings(NetworkSettings *settings)
     m_failure = Failure::None;
     m_error.clear();
     return true;
+}
+
+bool Client::signedSetting(const QString &method, const Arguments &arguments, Call *result)
+{
+    if (!m_clockRead && !readClock())
+        return false;
+    return call(method, true, result, &arguments);
+}
+
+bool Client::setNetwork(const NetworkSettings &current, const NetworkSettings &wanted, bool *rebootNeeded)
+{
+    *rebootNeeded = false;
+    Call result;
+    if (wanted.address != current.address || wanted.prefixLength != current.prefixLength ||
+        wanted.dhcp != current.dhcp) {
+        KDSoapValueList ipv4;
+        ipv4.append(element(QStringLiteral("Enabled"), true, kSchemaNs));
+        if (!wanted.dhcp) {
+            KDSoapValueList manual;
+            manual.append(element(QStringLiteral("Address"), wanted.address, kSchemaNs));
+            manual.append(element(QStringLiteral("PrefixLength"), wanted.prefixLength, kSchemaNs));
+            ipv4.append(element(QStringLiteral("Manual"), manual, kSchemaNs));
+        }
+        ipv4.append(element(QStringLiteral("DHCP"), wanted.dhcp, kSchemaNs));
+        KDSoapValueList configuration;
+        configuration.append(element(QStringLiteral("Enabled"), true, kSchemaNs));
+        configuration.append(element(QStringLiteral("IPv4"), ipv4, kSchemaNs));
+        Arguments arguments;
+        arguments.values.append(element(QStringLiteral("InterfaceToken"), current.interfaceToken, kDeviceNs));
+        arguments.values.append(element(QStringLiteral("NetworkInterface"), configuration, kDeviceNs));
+        if (!signedSetting(QStringLiteral("SetNetworkInterfaces"), arguments, &result))
+            return false;
+        *rebootNeeded = readRebootNeeded(result.response);
+    }
+    if (!wanted.gateway.isEmpty() && wanted.gateway != current.gateway) {
+        Arguments arguments;
+        arguments.values.append(element(QStringLiteral("IPv4Address"), wanted.gateway, kDeviceNs));
+        if (!signedSetting(QStringLiteral("SetNetworkDefaultGateway"), arguments, &result))
+            return false;
+    }
+    if (!wanted.dns.isEmpty() && wanted.dns != current.dns) {
+        Arguments arguments;
+        arguments.values.append(element(QStringLiteral("FromDHCP"), false, kDeviceNs));
+        for (const QString &dns : wanted.dns) {
+            KDSoapValueList address;
+            address.append(element(QStringLiteral("Type"), QStringLiteral("IPv4"), kSchemaNs));
+            address.append(element(QStringLiteral("IPv4Address"), dns, kSchemaNs));
+            arguments.values.append(element(QStringLiteral("DNSManual"), address, kDeviceNs));
+        }
+        if (!signedSetting(QStringLiteral("SetDNS"), arguments, &result))
+            return false;
+    }
+    return true;
+}
+
+bool Client::setName(const QString &name)
+{
+    if (!m_clockRead && !readClock())
+        return false;
+    Call current;
+    if (!call(QStringLiteral("GetScopes"), true, &current))
+        return false;
+    const QString namePrefix = QStringLiteral("onvif://www.onvif.org/name/");
+    Arguments arguments;
+    for (const QString &scope : readConfigurableScopes(current.response)) {
+        if (!scope.startsWith(namePrefix))
+            arguments.values.append(element(QStringLiteral("Scopes"), scope, kDeviceNs));
+    }
+    arguments.values.append(
+        element(QStringLiteral("Scopes"), namePrefix + QString::fromLatin1(QUrl::toPercentEncoding(name)), kDeviceNs));
+    Call result;
+    return call(QStringLiteral("SetScopes"), true, &result, &arguments);
+}
+
+bool Client::reboot()
+{
+    Call result;
+    return signedSetting(QStringLiteral("SystemReboot"), Arguments(), &result);
+}
+
+bool Client::factoryReset()
+{
+    Arguments arguments;
+    arguments.values.append(element(QStringLiteral("FactoryDefault"), QStringLiteral("Soft"), kDeviceNs));
+    Call result;
+    return signedSetting(QStringLiteral("SetSystemFactoryDefault"), arguments, &result);
 }
 
 bool Client::scopes(QStringList *scopes)

@@ -68,6 +68,15 @@ public:
     bool networkSettings(NetworkSettings *settings);
     bool scopes(QStringList *scopes);
 
+    // The address, prefix length and DHCP of the interface current names (SetNetworkInterfaces), then the gateway
+    // and DNS where wanted gives them and they differ. *rebootNeeded: the device says it must reboot to apply.
+    bool setNetwork(const NetworkSettings &current, const NetworkSettings &wanted, bool *rebootNeeded);
+    // The name scope (onvif://www.onvif.org/name/...) among the configurable ones, the others kept (SetScopes).
+    bool setName(const QString &name);
+    bool reboot();
+    // SetSystemFactoryDefault Soft: settings back to the factory's, the network kept.
+    bool factoryReset();
+
     Failure failure() const { return m_failure; }
     // Why the last call failed, naming the device ("login refused by 198.18.1.50"); no password in it.
     QString error() const { return m_error; }
@@ -77,7 +86,9 @@ public:
 
 private:
     struct Call;
-    bool call(const QString &method, bool signedCall, Call *result);
+    struct Arguments;
+    bool call(const QString &method, bool signedCall, Call *result, const Arguments *arguments = nullptr);
+    bool signedSetting(const QString &method, const Arguments &arguments, Call *result);
     bool checkChallenge();
 
     QString m_xaddr;

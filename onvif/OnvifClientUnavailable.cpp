@@ -9,6 +9,9 @@ namespace onvif {
 struct Client::Call
 {};
 
+struct Client::Arguments
+{};
+
 Client::Client(const QString &xaddr) : m_xaddr(xaddr) {}
 
 Client::~Client()
@@ -32,7 +35,7 @@ bool Client::checkChallenge()
     return false;
 }
 
-bool Client::call(const QString &method, bool, Call *)
+bool Client::call(const QString &method, bool, Call *, const Arguments *)
 {
     m_failure = Failure::Fault;
     m_error = QStringLiteral("%1: %2 cannot be asked: this build has no ONVIF client").arg(host(), method);
@@ -57,6 +60,32 @@ bool Client::networkSettings(NetworkSettings *)
 bool Client::scopes(QStringList *)
 {
     return call(QStringLiteral("GetScopes"), true, nullptr);
+}
+
+bool Client::signedSetting(const QString &method, const Arguments &arguments, Call *result)
+{
+    return call(method, true, result, &arguments);
+}
+
+bool Client::setNetwork(const NetworkSettings &, const NetworkSettings &, bool *rebootNeeded)
+{
+    *rebootNeeded = false;
+    return call(QStringLiteral("SetNetworkInterfaces"), true, nullptr);
+}
+
+bool Client::setName(const QString &)
+{
+    return call(QStringLiteral("SetScopes"), true, nullptr);
+}
+
+bool Client::reboot()
+{
+    return call(QStringLiteral("SystemReboot"), true, nullptr);
+}
+
+bool Client::factoryReset()
+{
+    return call(QStringLiteral("SetSystemFactoryDefault"), true, nullptr);
 }
 
 } // namespace onvif

@@ -1,10 +1,12 @@
 // info, set, factory-reset, export and import: what the settings dialog and the import batch do, from a terminal.
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <memory>
 
@@ -23,6 +25,7 @@
 #include "OnvifClient.h"
 #include "OutputTable.h"
 #include "ParameterFile.h"
+#include "ProbeMatch.h"
 #include "SettingsRules.h"
 #include "Terminal.h"
 
@@ -113,6 +116,144 @@ QString maskOfPrefix(int prefix)
     return QHostAddress(mask).toString();
 }
 
+int prefixOfMask(const QString &mask)
+{
+    quint32 bits = QHostAddress(mask).toIPv4Address();
+    int prefix = 0;
+    while (bits & 0x80000000u) {
+        ++prefix;
+        bits <<= 1;
+    }
+    return prefix;
+}
+
+// A client of the device service at its standard path, logged in as every ONVIF call is.
+std::unique_ptr<onvif::Client> onvifClient(const QString &address)
+{
+    auto client = std::make_unique<onvif::Client>(QStringLiteral("http://%1/onvif/device_service").arg(address));
+    client->setCredentials(onvif::userName(), ControlPasswords::instance().passwordFor(address));
+    return client;
+}
+
+// After an ONVIF device was given a new address: whether its device service answers there with the same MAC,
+// asked every second for at most boundMs.
+MoveCheck watchOnvifMove(const QString &newAddress, const QString &mac, int boundMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    MoveCheck seen = MoveCheck::NotSeen;
+    while (waited.elapsed() < boundMs && !interruptRequested()) {
+        auto client = onvifClient(newAddress);
+        client->setTimeout(2000);
+        onvif::NetworkSettings network;
+        if (client->networkSettings(&network)) {
+            if (bareMac(network.mac) == bareMac(mac))
+                return MoveCheck::Answering;
+            seen = MoveCheck::OtherDevice;
+        }
+        QThread::msleep(1000);
+    }
+    return seen;
+}
+
+// set on an ONVIF device: the same rules as ours before anything is sent, the name first (its old address still
+// answers), then the network, then the move verified at the new address by MAC. -1 when no device service answers.
+int onvifSet(const QString &address, const QCommandLineParser &options, CommandParser &parser, Io &io)
+{
+    auto client = onvifClient(address);
+    onvif::DeviceInformation information;
+    onvif::NetworkSettings current;
+    QStringList scopes;
+    bool clockRead = false, read = false;
+    runWatched(
+        [&]() {
+            clockRead = client->readClock();
+            read = clockRead && client->deviceInformation(&information) && client->networkSettings(&current) &&
+                   client->scopes(&scopes);
+        },
+        []() {});
+    if (!clockRead)
+        return -1;
+    if (!read) {
+        io.err << client->error() << ". " << tr("Nothing was changed.") << Qt::endl;
+        return SomeFailed;
+    }
+    for (const char *name : {"serial", "account", "password"}) {
+        if (options.isSet(QLatin1String(name)))
+            return parser.usageError(io, tr("--%1: an ONVIF device of another maker offers no such setting; nothing "
+                                            "was sent")
+                                             .arg(QLatin1String(name)));
+    }
+    DeviceSettingsForm asRead;
+    asRead.mode = current.dhcp ? 0 : 1;
+    asRead.ip = current.address;
+    asRead.mask = maskOfPrefix(current.prefixLength);
+    asRead.gateway = current.gateway;
+    asRead.dns = current.dns.value(0);
+    asRead.mac = current.mac;
+    asRead.name = wsdiscovery::scopeValue(scopes, QStringLiteral("name"));
+    DeviceSettingsForm form = asRead;
+    for (const auto &field :
+         {qMakePair(QStringLiteral("ip"), &form.ip), qMakePair(QStringLiteral("mask"), &form.mask),
+          qMakePair(QStringLiteral("gateway"), &form.gateway), qMakePair(QStringLiteral("dns"), &form.dns),
+          qMakePair(QStringLiteral("name"), &form.name)}) {
+        if (options.isSet(field.first))
+            *field.second = options.value(field.first);
+    }
+    if (options.isSet(QStringLiteral("mode")))
+        form.mode = options.value(QStringLiteral("mode")) == QLatin1String("dhcp") ? 0 : 1;
+    const settingsrules::Problem problem = settingsrules::check(form, asRead);
+    if (problem != settingsrules::Problem::None)
+        return parser.usageError(io, settingsrules::describe(problem));
+    if (form.mode == 1 && form.ip != asRead.ip) {
+        QString inUse;
+        runWatched([&]() { inUse = whoAnswersAt(form.ip); }, []() {});
+        if (!inUse.isEmpty())
+            return parser.usageError(
+                io, QCoreApplication::translate("DeviceInfo", "Error: %1 is already in use (%2)").arg(form.ip, inUse));
+    }
+    onvif::NetworkSettings wanted = current;
+    wanted.address = form.ip;
+    wanted.prefixLength = prefixOfMask(form.mask);
+    wanted.dhcp = form.mode == 0;
+    wanted.gateway = form.gateway;
+    if (options.isSet(QStringLiteral("dns")))
+        wanted.dns = QStringList{form.dns};
+    bool written = true, rebootNeeded = false;
+    QString nameAfter = asRead.name;
+    runWatched(
+        [&]() {
+            if (form.name != asRead.name) {
+                written = client->setName(form.name);
+                QStringList after;
+                if (written && client->scopes(&after))
+                    nameAfter = wsdiscovery::scopeValue(after, QStringLiteral("name"));
+            }
+            if (written)
+                written = client->setNetwork(current, wanted, &rebootNeeded);
+            if (written && rebootNeeded)
+                written = client->reboot();
+        },
+        []() {});
+    if (!written) {
+        io.err << QCoreApplication::translate("DeviceInfo", "Setting failed") << ": " << client->error() << Qt::endl;
+        return SomeFailed;
+    }
+    if (nameAfter != form.name) {
+        io.err << tr("%1 took the name but still reports '%2'").arg(address, nameAfter) << Qt::endl;
+        return SomeFailed;
+    }
+    io.out << QCoreApplication::translate("DeviceInfo", "Setting success, please re-search") << Qt::endl;
+    if (form.ip == address)
+        return Succeeded;
+    io.err << tr("Checking that the device answers at %1 ...").arg(form.ip) << Qt::endl;
+    MoveCheck check = MoveCheck::NotSeen;
+    // A device that reboots to apply its address gets the time a reboot takes.
+    runWatched([&]() { check = watchOnvifMove(form.ip, current.mac, rebootNeeded ? 180000 : 30000); }, []() {});
+    (check == MoveCheck::Answering ? io.out : io.err) << tellMove(check, form.ip) << Qt::endl;
+    return check == MoveCheck::Answering ? Succeeded : SomeFailed;
+}
+
 // A device that takes no control connection may be an ONVIF device of another maker: asked through its device
 // service at the standard path. Status, or -1 when nothing answers there either.
 int onvifInfo(const QString &address, Format format, Io &io)
@@ -129,6 +270,13 @@ int onvifInfo(const QString &address, Format format, Io &io)
             client.setCredentials(onvif::userName(), ControlPasswords::instance().passwordFor(address));
             read = client.deviceInformation(&information);
             networkRead = read && client.networkSettings(&network);
+            // The name an ONVIF device goes by is its name scope; its host name where it has none.
+            QStringList scopes;
+            if (networkRead && client.scopes(&scopes)) {
+                const QString name = wsdiscovery::scopeValue(scopes, QStringLiteral("name"));
+                if (!name.isEmpty())
+                    network.hostname = name;
+            }
         },
         []() {});
     if (!clockRead)
@@ -274,8 +422,16 @@ int setCommand(const QStringList &arguments, Io &io)
     }
 
     DeviceSession session;
-    if (!openSession(session, address, io))
+    if (!watched(session, [&]() { return session.open(address); })) {
+        if (session.openFailure() == DeviceSession::OpenFailure::NoAnswer && !interruptRequested()) {
+            const int status = onvifSet(address, options, parser, io);
+            if (status >= 0)
+                return status;
+        }
+        io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address << " ("
+               << DeviceSession::describe(session.openFailure()) << ')' << Qt::endl;
         return SomeFailed;
+    }
     const DeviceSettingsForm asRead = session.form(address);
     DeviceSettingsForm form = asRead;
     auto take = [&](const char *name, QString &field) {
@@ -344,8 +500,32 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
         }
     }
     DeviceSession session;
-    if (!openSession(session, address, io))
+    if (!watched(session, [&]() { return session.open(address); })) {
+        if (session.openFailure() == DeviceSession::OpenFailure::NoAnswer && !interruptRequested()) {
+            // An ONVIF device of another maker: its soft factory default keeps its network settings, so it stays
+            // where it is.
+            auto client = onvifClient(address);
+            bool clockRead = false, reset = false;
+            runWatched(
+                [&]() {
+                    clockRead = client->readClock();
+                    reset = clockRead && client->factoryReset();
+                },
+                []() {});
+            if (clockRead) {
+                if (!reset) {
+                    io.err << QCoreApplication::translate("DeviceInfo", "Factory Reset failed") << ": "
+                           << client->error() << Qt::endl;
+                    return SomeFailed;
+                }
+                io.out << QCoreApplication::translate("DeviceInfo", "Factory Reset success") << Qt::endl;
+                return Succeeded;
+            }
+        }
+        io.err << QCoreApplication::translate("Vantari", "Failed to connect to camera") << ": " << address << " ("
+               << DeviceSession::describe(session.openFailure()) << ')' << Qt::endl;
         return SomeFailed;
+    }
     // The device's own values go back unchanged: malformed ones cannot be written, odd ones are only logged.
     const DeviceSettingsForm form = session.form(address);
     const settingsrules::Problem problem = settingsrules::check(form, form);

@@ -99,6 +99,7 @@ void TestOnvifClient::readsWhatTheDeviceSays()
     QVERIFY(!network.dhcp);
     QVERIFY(!network.mac.isEmpty());
     QVERIFY(!network.hostname.isEmpty());
+    QCOMPARE(network.interfaceToken, QString("eth0"));
     QStringList scopes;
     QVERIFY2(client.scopes(&scopes), qPrintable(client.error()));
     QVERIFY2(scopes.filter("onvif://www.onvif.org/hardware/").size() == 1, qPrintable(scopes.join(' ')));

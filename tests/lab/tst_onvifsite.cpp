@@ -28,6 +28,7 @@ private slots:
     void inventoryReadsEveryMaker();
     void wrongPasswordNamesTheDevice();
     void infoOfAnOnvifDevice();
+    void settingsOfAnOnvifDevice();
 
 private:
     std::unique_ptr<LabFleet> fleet;
@@ -41,6 +42,7 @@ const char *const kTwoHomed = "198.18.1.51";   // lists link-local and IPv6 addr
 const char *const kOtherPort = "198.18.1.52";  // its service on port 8080
 const char *const kLateClock = "198.18.1.53";  // its clock an hour late
 const char *const kDigestOnly = "198.18.1.54"; // asks for HTTP Digest, takes no WS-Security token
+const char *const kMover = "198.18.1.56";      // given a new address and a name
 const char *const kSitePassword = "Site-Pass-2026";
 
 QProcessEnvironment withPassword(const QString &password)
@@ -86,6 +88,13 @@ void TestOnvifSite::initTestCase()
                       {"platform", "NL 2K"},
                       {"password", kSitePassword},
                       {"faults", QJsonObject{{"clockOffsetSec", 3600}}}});
+    fleet->addDevice({{"address", kMover},
+                      {"mac", "00:40:8c:00:00:56"},
+                      {"maker", "Skyward"},
+                      {"platform", "SW-B1"},
+                      {"name", "Back door"},
+                      {"moves", true},
+                      {"password", kSitePassword}});
     fleet->addDevice({{"address", kDigestOnly},
                       {"mac", "00:40:8c:00:00:54"},
                       {"maker", "Acme Vision"},
@@ -103,7 +112,7 @@ void TestOnvifSite::commandLineListsEveryMaker()
     QMap<QString, QJsonObject> byIp;
     for (const QJsonValue &value : QJsonDocument::fromJson(run.out).object().value("devices").toArray())
         byIp.insert(value.toObject().value("ip").toString(), value.toObject());
-    QCOMPARE(byIp.size(), 8);
+    QCOMPARE(byIp.size(), 9);
     for (const QString &ours : kOurs) {
         QCOMPARE(byIp.value(ours).value("protocol").toString(), QString("ravelnet"));
         QVERIFY(!byIp.value(ours).contains("maker"));
@@ -143,7 +152,7 @@ void TestOnvifSite::windowMarksOtherMakers()
         auto *model = qobject_cast<DeviceModel *>(table->model());
         QTest::mouseClick(search, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(search->isEnabled() && model->rowCount() > 0, 30000);
-        QCOMPARE(model->rowCount(), 8);
+        QCOMPARE(model->rowCount(), 9);
         for (int row = 0; row < model->rowCount(); ++row) {
             const DeviceRow &device = model->rows().at(row);
             const bool other = !kOurs.contains(device.ip);
@@ -173,7 +182,7 @@ void TestOnvifSite::inventoryReadsEveryMaker()
     QMap<QString, QJsonObject> byIp;
     for (const QJsonValue &value : QJsonDocument::fromJson(run.out).object().value("devices").toArray())
         byIp.insert(value.toObject().value("ip").toString(), value.toObject());
-    QCOMPARE(byIp.size(), 8);
+    QCOMPARE(byIp.size(), 9);
     // Every device of another maker read through its device service, whatever its clock or its HTTP login.
     for (const char *other : {kAcme, kTwoHomed, kOtherPort, kLateClock, kDigestOnly}) {
         const QJsonObject device = byIp.value(other);
@@ -221,11 +230,43 @@ void TestOnvifSite::infoOfAnOnvifDevice()
     QCOMPARE(info.value("mac").toString(), QString("00:40:8c:00:00:53"));
     QCOMPARE(info.value("mode").toString(), QString("manual"));
 
-    const ProcessRun refused =
-        runProcess(QStringLiteral(VANTARI_CLI), {"info", kDigestOnly}, QByteArray(), 90000, withPassword("Wrong-Pass-1"));
+    const ProcessRun refused = runProcess(QStringLiteral(VANTARI_CLI), {"info", kDigestOnly}, QByteArray(), 90000,
+                                          withPassword("Wrong-Pass-1"));
     QCOMPARE(refused.status, 1);
     QVERIFY2(refused.err.contains("login refused by 198.18.1.54"), refused.err.constData());
     QVERIFY(refused.out.isEmpty());
+}
+
+void TestOnvifSite::settingsOfAnOnvifDevice()
+{
+    const QString moved = QStringLiteral("198.18.1.66");
+    // A wrong password: refused, named, nothing changed.
+    const ProcessRun refused =
+        runProcess(QStringLiteral(VANTARI_CLI), {"set", kMover, "--name", "Gate 2", "--ip", moved}, QByteArray(), 90000,
+                   withPassword("Wrong-Pass-1"));
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains("login refused by 198.18.1.56"), refused.err.constData());
+    QCOMPARE(fleet->state(kMover).value("name").toString(), QString("Back door"));
+    QVERIFY(fleet->log(kMover).filter("onvif set address").isEmpty());
+    // The same rules as ours before anything is sent: a gateway outside the new subnet is refused.
+    const ProcessRun badGateway =
+        runProcess(QStringLiteral(VANTARI_CLI),
+                   {"set", kMover, "--ip", moved, "--mask", "255.255.255.0", "--gateway", "198.18.9.1"}, QByteArray(),
+                   90000, withPassword(kSitePassword));
+    QCOMPARE(badGateway.status, 2);
+    QVERIFY(fleet->log(kMover).filter("onvif set address").isEmpty());
+    // The name, then the address, verified where the device now answers, by its MAC.
+    const ProcessRun set = runProcess(QStringLiteral(VANTARI_CLI), {"set", kMover, "--name", "Gate 2", "--ip", moved},
+                                      QByteArray(), 90000, withPassword(kSitePassword));
+    QVERIFY2(set.status == 0, set.err.constData());
+    QVERIFY2(set.out.contains("moved to 198.18.1.66, answering"), set.out.constData());
+    const ProcessRun info = runProcess(QStringLiteral(VANTARI_CLI), {"info", moved, "--format", "json"}, QByteArray(),
+                                       90000, withPassword(kSitePassword));
+    QVERIFY2(info.status == 0, info.err.constData());
+    const QJsonObject after = QJsonDocument::fromJson(info.out).object();
+    QCOMPARE(after.value("name").toString(), QString("Gate 2"));
+    QCOMPARE(after.value("mac").toString(), QString("00:40:8c:00:00:56"));
+    QCOMPARE(after.value("ip").toString(), moved);
 }
 
 QTEST_MAIN(TestOnvifSite)
