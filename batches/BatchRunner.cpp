@@ -119,6 +119,7 @@ void BatchRunner::workerFinished(int position, int state)
     const DeviceIdentity identity = worker->identity();
     row.mac = identity.mac;
     row.model = identity.model;
+    row.maker = identity.maker;
     row.before = worker->before();
     row.after = worker->after();
     // Every verdict's line names its device, so the log alone tells which device ended how, and why.

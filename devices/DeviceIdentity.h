@@ -10,6 +10,7 @@ struct DeviceIdentity
     QString mac;
     QString model;
     QString firmware;
+    QString maker = QString(); // an ONVIF device's manufacturer, as it says; empty for ours
 };
 
 // Read over a connection that has just logged in: model and firmware from the information block the login read

@@ -10,9 +10,12 @@
 
 #include "SimDevice.h"
 
+#include <zlib.h>
+
 namespace {
 constexpr int kMaxHead = 16 * 1024;
 constexpr int kMaxBody = 1024 * 1024;
+constexpr int kMaxImage = 256 * 1024 * 1024;
 const QByteArray kRealm = "onvif";
 const QString kSoap12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
 const QString kDevice = QStringLiteral("http://www.onvif.org/ver10/device/wsdl");
@@ -111,7 +114,8 @@ void OnvifService::readRequest()
         bool ok = true;
         const QByteArray length = header(head, "content-length");
         const int bodySize = length.isEmpty() ? 0 : length.toInt(&ok);
-        if (!ok || bodySize < 0 || bodySize > kMaxBody || requestLine.size() != 3) {
+        const bool upload = requestLine.size() == 3 && !uploadPath().isEmpty() && requestLine.at(1) == uploadPath();
+        if (!ok || bodySize < 0 || bodySize > (upload ? kMaxImage : kMaxBody) || requestLine.size() != 3) {
             send(400, "Bad Request", QByteArray(), "Connection: close\r\n", "text/plain");
             m_socket->disconnectFromHost();
             return;
@@ -211,6 +215,11 @@ void OnvifService::answer(const QByteArray &head, const QByteArray &method, cons
     if (method == "GET") {
         send(200, "OK", "<html>device</html>\n", "Connection: close\r\n", "text/html");
         m_socket->disconnectFromHost();
+        return;
+    }
+    if (method == "POST" && !uploadPath().isEmpty() && path == uploadPath()) {
+        uploadPath().clear();
+        takeImage(body);
         return;
     }
     if (method != "POST" || !path.endsWith("/onvif/device_service")) {
@@ -369,6 +378,18 @@ QByteArray OnvifService::applySetting(const QByteArray &operation, const QByteAr
         }
         return "<tds:SetScopesResponse/>";
     }
+    if (operation == "StartFirmwareUpgrade") {
+        // ONVIF Core 8.3.11: where to POST the image, after how long, and how long the device will be away.
+        uploadPath() = "/onvif/upgrade/" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        const QByteArray host =
+            QHostAddress(m_device->ipv4()).toString().toLatin1() +
+            (m_device->webPort() == 80 ? QByteArray() : ':' + QByteArray::number(m_device->webPort()));
+        m_device->log(QStringLiteral("onvif start firmware upgrade"));
+        return "<tds:StartFirmwareUpgradeResponse><tds:UploadUri>http://" + host + uploadPath() +
+               "</tds:UploadUri><tds:UploadDelay>PT0S</tds:UploadDelay><tds:ExpectedDownTime>PT" +
+               QByteArray::number(qMax(1, m_device->config().rebootMs / 1000)) +
+               "S</tds:ExpectedDownTime></tds:StartFirmwareUpgradeResponse>";
+    }
     if (operation == "SystemReboot") {
         m_device->log(QStringLiteral("onvif reboot"));
         m_device->reboot();
@@ -386,6 +407,25 @@ QByteArray OnvifService::applySetting(const QByteArray &operation, const QByteAr
         return "<tds:SetSystemFactoryDefaultResponse/>";
     }
     return QByteArray();
+}
+
+QByteArray &OnvifService::uploadPath()
+{
+    return m_device->onvifUploadPath();
+}
+
+void OnvifService::takeImage(const QByteArray &image)
+{
+    // The device checks the image before it takes it; one it rejects is answered 415 and changes nothing.
+    if (m_device->config().faults.rejectImage || image.isEmpty()) {
+        m_device->log(QStringLiteral("onvif image rejected size=%1").arg(image.size()));
+        send(415, "Unsupported Media Type", QByteArray(), QByteArray(), "text/plain");
+        return;
+    }
+    send(200, "OK", QByteArray(), QByteArray(), "text/plain");
+    const quint32 crc = quint32(
+        ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(image.constData()), uInt(image.size())));
+    m_device->installImage(image.size(), crc, image.left(64));
 }
 
 QByteArray OnvifService::response(const SimDevice &device, const QByteArray &operation)

@@ -37,6 +37,10 @@ private:
     // fault's envelope when the values are not valid.
     QByteArray applySetting(const QByteArray &operation, const QByteArray &body, int *status);
 
+    // The upload address StartFirmwareUpgrade gave out last (its path), for one image.
+    QByteArray &uploadPath();
+    void takeImage(const QByteArray &image);
+
     SimDevice *m_device;
     QPointer<QTcpSocket> m_socket;
     QByteArray m_buffer;

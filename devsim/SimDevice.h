@@ -53,6 +53,8 @@ public:
     void setDeviceName(const QString &name);
     // Goes down now and comes back after its reboot time, with what it runs.
     void reboot();
+    // The path of the one upload StartFirmwareUpgrade offered last; empty when none is offered.
+    QByteArray &onvifUploadPath() { return m_onvifUploadPath; }
     // The login of the device (0) or of the twin-th device sharing its address.
     LoginGuard &login(int twin = 0) { return m_logins[twin]; }
     const LoginGuard &login(int twin = 0) const { return m_logins.at(twin); }
@@ -107,4 +109,5 @@ private:
     int m_factoryResets = 0;
     int m_reboots = 0;
     quint32 m_imageCrc = 0;
+    QByteArray m_onvifUploadPath;
 };

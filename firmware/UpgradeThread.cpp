@@ -5,9 +5,11 @@
 #include <QFile>
 
 #include "DeviceLock.h"
+#include "DeviceLogin.h"
 #include "DevicePing.h"
 #include "FirmwareVersion.h"
 #include "LoginWords.h"
+#include "OnvifClient.h"
 #include "ProtocolControl.h"
 #include "TcpLink.h"
 
@@ -122,6 +124,16 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     DeviceLock lock(m_address, QStringLiteral("upgrading"));
     if (!lock.tryLock())
         return conclude(-1, QStringLiteral("busy: %1").arg(lock.holder()));
+    // A device whose control port refuses the connection may be an ONVIF device of another maker.
+    {
+        const int connected = control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087);
+        control.CleanConnect();
+        if (connected == -2 && !m_stopped) {
+            const int state = onvifUpgrade();
+            if (state != kNotOnvif)
+                return state;
+        }
+    }
     const QString refused = login::connectAndLogIn(control, m_address);
     if (!refused.isEmpty())
         return failed(refused);
@@ -177,6 +189,79 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     if (uploaded < 0)
         return conclude(-1, describeUploadFailure(uploaded));
 
+    log(QStringLiteral("index:%1  update finish"));
+    log(QStringLiteral("index:%1  start to check reboot"));
+    emit upgradeProgress(m_index, Rebooting, 0);
+    return watchReboot();
+}
+
+QString UpgradeThread::readVersionNow()
+{
+    if (m_onvifService.isEmpty())
+        return readFirmwareVersion(m_address, m_localAddress, &m_stopped);
+    onvif::Client client(m_onvifService);
+    client.setCredentials(onvif::userName(), QString::fromStdString(ravelnet::passwordFor(m_address.toStdString())));
+    client.setTimeout(3000);
+    onvif::DeviceInformation information;
+    return client.deviceInformation(&information) ? information.firmware : QString();
+}
+
+int UpgradeThread::onvifUpgrade()
+{
+    const QString service = QStringLiteral("http://%1/onvif/device_service").arg(m_address);
+    onvif::Client client(service);
+    if (!client.readClock())
+        return kNotOnvif;
+    m_onvifService = service;
+    log(QStringLiteral("index:%1  an ONVIF device: upgraded through its device service"));
+    client.setCredentials(onvif::userName(), QString::fromStdString(ravelnet::passwordFor(m_address.toStdString())));
+    onvif::DeviceInformation information;
+    if (!client.deviceInformation(&information))
+        return conclude(-1, client.error());
+    DeviceIdentity identity;
+    identity.model = information.model;
+    identity.firmware = information.firmware;
+    identity.maker = information.manufacturer;
+    onvif::NetworkSettings network;
+    if (client.networkSettings(&network))
+        identity.mac = network.mac;
+    setIdentity(identity);
+    m_versionBefore = information.firmware;
+    qDebug().noquote() << QStringLiteral("index:%1  version before:%2").arg(m_index).arg(m_versionBefore);
+    if (!m_versionNamed.isEmpty() && !m_versionBefore.isEmpty() &&
+        compareVersions(m_versionNamed, m_versionBefore) < 0 && !m_allowDowngrade)
+        return conclude(-1, QStringLiteral("downgrade refused: the image holds %1, older than the %2 the device "
+                                           "runs (allow downgrades to send it)")
+                                .arg(m_versionNamed, m_versionBefore));
+    QString uploadUri;
+    int expectedDown = 0;
+    if (!client.startFirmwareUpgrade(&uploadUri, &expectedDown))
+        return conclude(-1, client.error());
+    emit upgradeProgress(m_index, Sending, 0);
+    QElapsedTimer throttle;
+    throttle.start();
+    int lastPercent = -1;
+    bool sentWhole = false;
+    const bool taken = client.uploadFirmware(
+        uploadUri, m_firmwarePath,
+        [&](qint64 sent, qint64 total) {
+            sentWhole = total > 0 && sent >= total;
+            const int percent = total > 0 ? int(sent * 100 / total) : 0;
+            if (percent == lastPercent || (throttle.elapsed() < kProgressEveryMs && sent < total))
+                return;
+            throttle.restart();
+            lastPercent = percent;
+            emit upgradeProgress(m_index, Sending, percent);
+        },
+        &m_stopped);
+    if (m_stopped) {
+        if (sentWhole)
+            return conclude(2, QStringLiteral("stopped after the whole image was sent: the device may install it, "
+                                              "check it by hand"));
+        return conclude(0, QStringLiteral("upload cut: the device keeps its old image"));
+    }
+    if (!taken)
+        return conclude(-1, client.error());
     log(QStringLiteral("index:%1  update finish"));
     log(QStringLiteral("index:%1  start to check reboot"));
     emit upgradeProgress(m_index, Rebooting, 0);
@@ -239,7 +324,7 @@ int UpgradeThread::watchReboot()
             if (readNow || !versionRead.isValid() || versionRead.elapsed() >= kVersionEveryMs) {
                 readNow = false;
                 versionRead.start();
-                const QString now = readFirmwareVersion(m_address, m_localAddress, &m_stopped);
+                const QString now = readVersionNow();
                 if (!now.isEmpty() && !m_versionBefore.isEmpty() && now != m_versionBefore) {
                     m_versionAfter = now;
                     qDebug().noquote()
@@ -297,8 +382,7 @@ int UpgradeThread::watchReboot()
     m_versionAfter.clear();
     QElapsedTimer reading;
     reading.start();
-    while ((m_versionAfter = readFirmwareVersion(m_address, m_localAddress, &m_stopped)).isEmpty() &&
-           reading.elapsed() < kVersionAfterBootMs) {
+    while ((m_versionAfter = readVersionNow()).isEmpty() && reading.elapsed() < kVersionAfterBootMs) {
         if (!pause(1000))
             return conclude(0, QStringLiteral("back after its reboot, version not read when stopped"));
     }

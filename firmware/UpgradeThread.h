@@ -51,6 +51,13 @@ protected:
 
 private:
     int upgrade(ProtocolControl &control);
+    // The same upgrade of an ONVIF device of another maker (no control port): StartFirmwareUpgrade, the image
+    // POSTed to the address it gives, then the same reboot watch, versions read with GetDeviceInformation.
+    // kNotOnvif when nothing answers its device service.
+    int onvifUpgrade();
+    static constexpr int kNotOnvif = -100;
+    // The firmware version the device runs now (our control protocol, or its device service); empty when unread.
+    QString readVersionNow();
     int watchReboot();
     // The device runs another version than the image names: the verdict -1.
     int notTheNamedVersion();
@@ -70,5 +77,7 @@ private:
     // The version the image names in its first line ("FWVER="), empty when it names none.
     QString m_versionNamed;
     RebootBounds m_bounds;
+    // Set for an ONVIF device of another maker: its device service's address.
+    QString m_onvifService;
     bool m_allowDowngrade = false;
 };

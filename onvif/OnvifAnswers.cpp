@@ -1,5 +1,8 @@
 #include "OnvifAnswers.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+
 #include <KDSoapClient/KDSoapMessage.h>
 #include <KDSoapClient/KDSoapValue.h>
 
@@ -178,6 +181,28 @@ QStringList readConfigurableScopes(const KDSoapValue &response)
             scopes.append(item);
     }
     return scopes;
+}
+
+int durationSeconds(const QString &duration)
+{
+    // PnYnMnDTnHnMnS, the date part ignored beyond days (a device's down time is minutes).
+    static const QRegularExpression pattern(
+        QStringLiteral("^P(?:(\\d{1,4})D)?(?:T(?:(\\d{1,4})H)?(?:(\\d{1,5})M)?(?:(\\d{1,6})(?:\\.\\d+)?S)?)?$"));
+    const QRegularExpressionMatch match = pattern.match(duration.trimmed());
+    if (!match.hasMatch() || duration.trimmed() == QLatin1String("P") || duration.trimmed() == QLatin1String("PT"))
+        return -1;
+    const qint64 seconds = match.captured(1).toLongLong() * 86400 + match.captured(2).toLongLong() * 3600 +
+                           match.captured(3).toLongLong() * 60 + match.captured(4).toLongLong();
+    return int(qMin<qint64>(seconds, 86400));
+}
+
+bool readFirmwareUpgrade(const KDSoapValue &response, QString *uploadUri, int *expectedDownSeconds)
+{
+    *uploadUri = textOf(response, QStringLiteral("UploadUri"));
+    *expectedDownSeconds = durationSeconds(textOf(response, QStringLiteral("ExpectedDownTime")));
+    const QUrl uri(*uploadUri, QUrl::StrictMode);
+    return uri.isValid() && (uri.scheme() == QLatin1String("http") || uri.scheme() == QLatin1String("https")) &&
+           !uri.host().isEmpty();
 }
 
 bool readRebootNeeded(const KDSoapValue &response)

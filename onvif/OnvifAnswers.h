@@ -24,6 +24,10 @@ void readHostname(const KDSoapValue &response, NetworkSettings *settings);
 QStringList readScopes(const KDSoapValue &response);
 // Only the scopes the device marks Configurable (the operator's to change).
 QStringList readConfigurableScopes(const KDSoapValue &response);
+// StartFirmwareUpgrade's answer: the upload address, and the expected down time (an xs:duration) in seconds.
+bool readFirmwareUpgrade(const KDSoapValue &response, QString *uploadUri, int *expectedDownSeconds);
+// An xs:duration ("PT1M30S") in seconds; -1 when it is not one.
+int durationSeconds(const QString &duration);
 // SetNetworkInterfaces' answer: whether the device must reboot to apply it.
 bool readRebootNeeded(const KDSoapValue &response);
 

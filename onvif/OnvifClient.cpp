@@ -1,7 +1,10 @@
 #include "OnvifClient.h"
 
+#include <QAuthenticator>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -313,6 +316,106 @@ bool Client::factoryReset()
     arguments.values.append(element(QStringLiteral("FactoryDefault"), QStringLiteral("Soft"), kDeviceNs));
     Call result;
     return signedSetting(QStringLiteral("SetSystemFactoryDefault"), arguments, &result);
+}
+
+bool Client::startFirmwareUpgrade(QString *uploadUri, int *expectedDownSeconds)
+{
+    Call result;
+    if (!signedSetting(QStringLiteral("StartFirmwareUpgrade"), Arguments(), &result))
+        return false;
+    if (!readFirmwareUpgrade(result.response, uploadUri, expectedDownSeconds)) {
+        m_failure = Failure::BadAnswer;
+        m_error = QStringLiteral("%1 gave no address to send the image to").arg(host());
+        return false;
+    }
+    // The image goes to the device it came from, never elsewhere.
+    if (QUrl(*uploadUri).host() != host()) {
+        m_failure = Failure::BadAnswer;
+        m_error = QStringLiteral("%1 names another host to send the image to (%2): nothing was sent")
+                      .arg(host(), QUrl(*uploadUri).host().left(64));
+        return false;
+    }
+    return true;
+}
+
+bool Client::uploadFirmware(const QString &uploadUri, const QString &imagePath,
+                            const std::function<void(qint64, qint64)> &progress, const std::atomic<bool> *stop)
+{
+    m_failure = Failure::None;
+    m_error.clear();
+    QFile image(imagePath);
+    if (!image.open(QIODevice::ReadOnly)) {
+        m_failure = Failure::Fault;
+        m_error = QStringLiteral("cannot read %1: %2").arg(imagePath, image.errorString());
+        return false;
+    }
+    QNetworkAccessManager manager;
+    bool clearTextAsked = false;
+    QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired,
+                     [this, &clearTextAsked, uploadUri](QNetworkReply *reply, QAuthenticator *authenticator) {
+                         const QStringList schemes = challengeSchemes(reply);
+                         if (!schemes.contains(QLatin1String("DIGEST")) &&
+                             QUrl(uploadUri).scheme() == QLatin1String("http") && !m_allowClearText) {
+                             clearTextAsked = true;
+                             return;
+                         }
+                         authenticator->setUser(m_user);
+                         authenticator->setPassword(m_password);
+                     });
+    QNetworkRequest request{QUrl(uploadUri)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, image.size());
+    QNetworkReply *reply = manager.post(request, &image);
+    QEventLoop loop;
+    QTimer watch;
+    qint64 lastSent = -1;
+    QElapsedTimer sinceMoved;
+    sinceMoved.start();
+    QObject::connect(reply, &QNetworkReply::uploadProgress, [&](qint64 sent, qint64 total) {
+        if (sent != lastSent) {
+            lastSent = sent;
+            sinceMoved.restart();
+        }
+        if (progress)
+            progress(sent, total > 0 ? total : image.size());
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&watch, &QTimer::timeout, [&]() {
+        if ((stop && stop->load()) || sinceMoved.elapsed() >= kStallMs)
+            loop.quit();
+    });
+    watch.start(100);
+    loop.exec();
+    if (!reply->isFinished()) {
+        const bool stopped = stop && stop->load();
+        reply->abort();
+        delete reply;
+        m_failure = Failure::NoAnswer;
+        m_error = stopped ? QStringLiteral("upload to %1 stopped").arg(host())
+                          : QStringLiteral("upload to %1 stalled for %2 s").arg(host()).arg(kStallMs / 1000);
+        return false;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    delete reply;
+    if (clearTextAsked) {
+        m_failure = Failure::ClearText;
+        m_error = QStringLiteral("%1 asks for its password in clear (HTTP Basic over http) to take the image: "
+                                 "nothing was sent")
+                      .arg(host());
+        return false;
+    }
+    if (status == 401) {
+        m_failure = Failure::LoginRefused;
+        m_error = QStringLiteral("login refused by %1").arg(host());
+        return false;
+    }
+    if (status >= 200 && status < 300)
+        return true;
+    m_failure = status == 0 ? Failure::NoAnswer : Failure::Fault;
+    m_error = status == 0 ? QStringLiteral("upload to %1 failed (network error %2)").arg(host()).arg(int(error))
+                          : QStringLiteral("image rejected by %1 (HTTP %2)").arg(host()).arg(status);
+    return false;
 }
 
 bool Client::scopes(QStringList *scopes)

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+
 // The ONVIF device service as this program asks it of a device (docs/device-protocol.md, "What the client asks of
 // an ONVIF device"), through KDSoap: the clock first (no login), then the calls a login guards, each signed with a
 // WS-UsernameToken PasswordDigest whose time is the device's own, and HTTP Digest where the device asks for it.
@@ -76,6 +79,15 @@ public:
     bool reboot();
     // SetSystemFactoryDefault Soft: settings back to the factory's, the network kept.
     bool factoryReset();
+
+    // StartFirmwareUpgrade: where the image goes (its UploadUri) and how long the device expects to be down.
+    bool startFirmwareUpgrade(QString *uploadUri, int *expectedDownSeconds);
+    // The image POSTed to uploadUri (application/octet-stream), as ONVIF Core's firmware upgrade has it; progress
+    // hears bytes sent of all, stop ends it. An upload that moves no byte for kStallMs fails. True when the device
+    // took it (HTTP 2xx); otherwise failure() and error() say why ("image rejected by ADDR (HTTP 415)").
+    bool uploadFirmware(const QString &uploadUri, const QString &imagePath,
+                        const std::function<void(qint64, qint64)> &progress, const std::atomic<bool> *stop);
+    static constexpr int kStallMs = 15000;
 
     Failure failure() const { return m_failure; }
     // Why the last call failed, naming the device ("login refused by 198.18.1.50"); no password in it.

@@ -83,6 +83,17 @@ bool Client::reboot()
     return call(QStringLiteral("SystemReboot"), true, nullptr);
 }
 
+bool Client::startFirmwareUpgrade(QString *, int *)
+{
+    return call(QStringLiteral("StartFirmwareUpgrade"), true, nullptr);
+}
+
+bool Client::uploadFirmware(const QString &, const QString &, const std::function<void(qint64, qint64)> &,
+                            const std::atomic<bool> *)
+{
+    return call(QStringLiteral("the firmware upload"), true, nullptr);
+}
+
 bool Client::factoryReset()
 {
     return call(QStringLiteral("SetSystemFactoryDefault"), true, nullptr);

@@ -40,7 +40,8 @@ QStringList cells(const Report &report, const Row &row)
             row.reason,
             timeText(row.started),
             timeText(row.ended),
-            secondsText(row)};
+            secondsText(row),
+            row.maker};
 }
 } // namespace
 
@@ -48,7 +49,7 @@ QStringList csvHeader()
 {
     return {QStringLiteral("address"), QStringLiteral("mac"),     QStringLiteral("model"),   QStringLiteral("before"),
             QStringLiteral("after"),   QStringLiteral("verdict"), QStringLiteral("success"), QStringLiteral("reason"),
-            QStringLiteral("started"), QStringLiteral("ended"),   QStringLiteral("seconds")};
+            QStringLiteral("started"), QStringLiteral("ended"),   QStringLiteral("seconds"), QStringLiteral("maker")};
 }
 
 QByteArray toCsv(const Report &report)
@@ -70,8 +71,8 @@ QJsonDocument toJson(const Report &report)
             device.insert(names.at(column), values.at(column));
         // Typed where a script would compute with them.
         device.insert(QStringLiteral("success"), row.verdict.succeeded());
-        device.insert(QStringLiteral("seconds"),
-                      values.last().isEmpty() ? QJsonValue() : QJsonValue(values.last().toDouble()));
+        const QString seconds = values.at(names.indexOf(QStringLiteral("seconds")));
+        device.insert(QStringLiteral("seconds"), seconds.isEmpty() ? QJsonValue() : QJsonValue(seconds.toDouble()));
         devices.append(device);
     }
     int succeeded = 0;

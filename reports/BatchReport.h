@@ -17,6 +17,7 @@ struct Row
     QString address;
     QString mac;
     QString model;
+    QString maker = QString(); // an ONVIF device's manufacturer; empty for ours
     // Upgrade: the firmware versions before the upload and after the reboot; import: the firmware the device ran;
     // assignment: the old and the new address. Empty where nothing was read.
     QString before;

@@ -1495,6 +1495,18 @@
         <source>warning: MAC %1 is answered from %2: the answer from %3 is used</source>
         <translation>警告：MAC %1 从 %2 应答：使用来自 %3 的应答</translation>
     </message>
+    <message>
+        <source>Nothing was changed.</source>
+        <translation>未做任何更改。</translation>
+    </message>
+    <message>
+        <source>--%1: an ONVIF device of another maker offers no such setting; nothing was sent</source>
+        <translation>--%1：其他厂商的 ONVIF 设备不提供此设置；未发送任何内容</translation>
+    </message>
+    <message>
+        <source>%1 took the name but still reports &apos;%2&apos;</source>
+        <translation>%1 接受了名称，但仍报告“%2”</translation>
+    </message>
 </context>
 <context>
     <name>AddressAssignment</name>

@@ -202,8 +202,8 @@ void TestBatchRunner::reportCellsAreQuoted()
     // UTF-8's byte-order mark first, so a spreadsheet reads the names as UTF-8.
     QCOMPARE(csv.left(csv.indexOf('\n')),
              QByteArray("\xEF\xBB\xBF"
-                        "address,mac,model,before,after,verdict,success,reason,started,ended,seconds"));
-    QVERIFY2(csv.contains("198.18.1.1,,,,,failed,no,\"refused, \"\"busy\"\"\nagain\",,,\n"), csv.constData());
+                        "address,mac,model,before,after,verdict,success,reason,started,ended,seconds,maker"));
+    QVERIFY2(csv.contains("198.18.1.1,,,,,failed,no,\"refused, \"\"busy\"\"\nagain\",,,,\n"), csv.constData());
 }
 
 void TestBatchRunner::reportInAFolderThatCannotBeMade()
