@@ -1,5 +1,7 @@
 #include "SiteInventory.h"
 
+#include <QDebug>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -79,6 +81,7 @@ void readOnvifDevice(Entry *entry, const QString &xaddr)
     if (!client.deviceInformation(&information)) {
         entry->unread = true;
         entry->note = client.error();
+        qInfo().noquote() << QStringLiteral("inventory: %1 not read (%2)").arg(entry->ip, entry->note);
         return;
     }
     entry->maker = information.manufacturer;

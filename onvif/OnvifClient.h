@@ -34,6 +34,12 @@ struct NetworkSettings
     QString hostname;
 };
 
+// Whether an ONVIF device service answers at the standard path of address (its clock, no login, within 2 s): a
+// device that takes no control connection is then an ONVIF device of another maker.
+bool serviceAnswers(const QString &address);
+// What a job ONVIF has no counterpart for says of such a device.
+QString offersNo(const QString &what);
+
 // The user an ONVIF device is logged in to as: $VANTARI_ONVIF_USER, else "admin" (the user ONVIF devices are
 // delivered with); its password is the site's control password (or the device's own, by MAC).
 QString userName();

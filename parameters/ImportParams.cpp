@@ -5,6 +5,7 @@
 #include "DeviceIdentity.h"
 #include "DeviceLock.h"
 #include "LoginWords.h"
+#include "OnvifClient.h"
 #include "ProtocolControl.h"
 
 namespace {
@@ -32,7 +33,12 @@ void ImportParams::run()
     if (!locked)
         detail = QStringLiteral("busy: %1").arg(lock.holder());
     // An identity whose answer was lost took the connection with it: once more, as from the start.
-    if (locked && connectAndLogIn() && (readIdentity(control, &identity) || connectAndLogIn())) {
+    const bool loggedIn = locked && connectAndLogIn();
+    // A device without a control port that speaks ONVIF is told as what it is: ONVIF has no parameter text.
+    if (locked && !loggedIn && control.ConnectRemoteServer(m_ip.toLatin1().constData(), 6087) == -2 &&
+        onvif::serviceAnswers(m_ip))
+        detail = onvif::offersNo(QStringLiteral("parameter import"));
+    if (loggedIn && (readIdentity(control, &identity) || connectAndLogIn())) {
         login::warnIfUniversal(m_ip, control.LastLoginState());
         const QByteArray text = m_parameters.toLocal8Bit();
         qDebug().noquote() << "parameters:" << m_parameters << "as sent:" << QString::fromLocal8Bit(text);

@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "Interrupt.h"
 #include "LoginWords.h"
+#include "OnvifClient.h"
 #include "WholeFile.h"
 
 namespace cli {
@@ -103,6 +104,13 @@ int backupCommand(const QStringList &arguments, Io &io)
     }
     // What arrived is not an image: nothing is left that could pass for one.
     QFile::remove(partial);
+    if (outcome == BackupFireware::DeviceFailed && backup.bytesWritten() == 0 && onvif::serviceAnswers(address)) {
+        io.err << tr("Backup failed: %1 is an ONVIF device of another maker, and ONVIF offers no firmware backup. "
+                     "Nothing was saved as %2.")
+                      .arg(address, path)
+               << Qt::endl;
+        return SomeFailed;
+    }
     const QString why =
         outcome == BackupFireware::Complete ? tr("%1 cannot be replaced").arg(path) : whyItEnded(backup);
     io.err << tr("Backup failed after %1 bytes: %2. Nothing was saved as %3.").arg(backup.bytesWritten()).arg(why, path)

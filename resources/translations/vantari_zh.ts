@@ -1507,6 +1507,10 @@
         <source>%1 took the name but still reports &apos;%2&apos;</source>
         <translation>%1 接受了名称，但仍报告“%2”</translation>
     </message>
+    <message>
+        <source>Backup failed: %1 is an ONVIF device of another maker, and ONVIF offers no firmware backup. Nothing was saved as %2.</source>
+        <translation>备份失败：%1 是其他厂商的 ONVIF 设备，ONVIF 不提供固件备份。未保存为 %2。</translation>
+    </message>
 </context>
 <context>
     <name>AddressAssignment</name>

@@ -1,8 +1,11 @@
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -29,6 +32,7 @@ private slots:
     void wrongPasswordNamesTheDevice();
     void infoOfAnOnvifDevice();
     void settingsOfAnOnvifDevice();
+    void backupAndImportSayOnvifHasNone();
 
 private:
     std::unique_ptr<LabFleet> fleet;
@@ -203,9 +207,22 @@ void TestOnvifSite::inventoryReadsEveryMaker()
 
 void TestOnvifSite::wrongPasswordNamesTheDevice()
 {
+    QTemporaryDir logs;
+    QProcessEnvironment environment = withPassword("Wrong-Pass-1");
+    environment.insert("VANTARI_LOG_DIR", logs.path());
     const ProcessRun run =
-        runProcess(QStringLiteral(VANTARI_CLI), {"inventory", "--adapter", kAdapter, "--format", "csv"}, QByteArray(),
-                   90000, withPassword("Wrong-Pass-1"));
+        runProcess(QStringLiteral(VANTARI_CLI), {"inventory", "--adapter", kAdapter, "--format", "csv", "--verbose"},
+                   QByteArray(), 90000, environment);
+    // Nor in the log, debug lines included.
+    QVERIFY(!QDir(logs.path()).entryInfoList(QDir::Files).isEmpty());
+    for (const QFileInfo &file : QDir(logs.path()).entryInfoList(QDir::Files)) {
+        QFile log(file.filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY(text.contains("login refused by 198.18.1.50"));
+        QVERIFY2(!text.contains("Wrong-Pass-1") && !text.contains(QByteArray("Wrong-Pass-1").toBase64()),
+                 qPrintable(file.filePath()));
+    }
     // Each refused device is named, kept with what the search said, and the run says it was not all read.
     QCOMPARE(run.status, 1);
     for (const char *other : {kAcme, kLateClock, kDigestOnly})
@@ -267,6 +284,28 @@ void TestOnvifSite::settingsOfAnOnvifDevice()
     QCOMPARE(after.value("name").toString(), QString("Gate 2"));
     QCOMPARE(after.value("mac").toString(), QString("00:40:8c:00:00:56"));
     QCOMPARE(after.value("ip").toString(), moved);
+}
+
+void TestOnvifSite::backupAndImportSayOnvifHasNone()
+{
+    QTemporaryDir files;
+    const ProcessRun backup = runProcess(QStringLiteral(VANTARI_CLI), {"backup", kAcme, files.filePath("image.bin")},
+                                         QByteArray(), 90000, withPassword(kSitePassword));
+    QCOMPARE(backup.status, 1);
+    QVERIFY2(
+        backup.err.contains("198.18.1.50 is an ONVIF device of another maker, and ONVIF offers no firmware backup"),
+        backup.err.constData());
+    QVERIFY(!QFile::exists(files.filePath("image.bin")));
+    const QString parameters = files.filePath("params.txt");
+    QFile file(parameters);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Video.FrameRate=25\n");
+    file.close();
+    const ProcessRun import = runProcess(QStringLiteral(VANTARI_CLI), {"import", parameters, kAcme}, QByteArray(),
+                                         90000, withPassword(kSitePassword));
+    QCOMPARE(import.status, 1);
+    QVERIFY2(import.err.contains("an ONVIF device of another maker: ONVIF offers no parameter import"),
+             import.err.constData());
 }
 
 QTEST_MAIN(TestOnvifSite)
