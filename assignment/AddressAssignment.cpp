@@ -20,6 +20,7 @@
 #include "DeviceAssignment.h"
 #include "DeviceLock.h"
 #include "DeviceRecord.h"
+#include "OnvifTool.h"
 #include "SharedMacs.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
@@ -46,18 +47,6 @@ bool parseAddress(const QString &text, quint32 *address)
 bool contiguousMask(quint32 mask)
 {
     return mask != 0 && (~mask & (~mask + 1)) == 0;
-}
-
-// The adapter's mask as the system has it; 0 when the address is on no adapter.
-quint32 adapterMask(const QString &adapter)
-{
-    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            if (entry.ip().toString() == adapter)
-                return entry.netmask().toIPv4Address();
-        }
-    }
-    return 0;
 }
 
 QString describeRefusal(const QString &result)
@@ -144,7 +133,7 @@ bool AddressAssignment::takeFromAnswers(const QStringList &answers, const QStrin
 bool AddressAssignment::plan(const QString &start, const QString &mask, const QString &gateway, bool anySubnet,
                              QString *error)
 {
-    quint32 first = 0, adapter = 0, netmask = adapterMask(m_adapter), gatewayAddress = 0;
+    quint32 first = 0, adapter = 0, netmask = onvif::adapterMask(m_adapter), gatewayAddress = 0;
     if (!parseAddress(start, &first)) {
         *error = QStringLiteral("'%1' is not an IPv4 address").arg(start.left(64));
         return false;

@@ -155,11 +155,8 @@ int UpgradeThread::upgrade(ProtocolControl &control)
         m_versionBefore = identity.firmware;
     qDebug().noquote() << QStringLiteral("index:%1  version before:%2").arg(m_index).arg(m_versionBefore);
     // Going back to an older version is never done by mistake: it may drop fixes and settings the device relies on.
-    if (!m_versionNamed.isEmpty() && !m_versionBefore.isEmpty() &&
-        compareVersions(m_versionNamed, m_versionBefore) < 0 && !m_allowDowngrade)
-        return conclude(-1, QStringLiteral("downgrade refused: the image holds %1, older than the %2 the device "
-                                           "runs (allow downgrades to send it)")
-                                .arg(m_versionNamed, m_versionBefore));
+    if (const QString refusal = downgradeRefusal(); !refusal.isEmpty())
+        return conclude(-1, refusal);
 
     QElapsedTimer throttle;
     throttle.start();
@@ -195,6 +192,16 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     return watchReboot();
 }
 
+QString UpgradeThread::downgradeRefusal() const
+{
+    if (m_versionNamed.isEmpty() || m_versionBefore.isEmpty() ||
+        compareVersions(m_versionNamed, m_versionBefore) >= 0 || m_allowDowngrade)
+        return QString();
+    return QStringLiteral("downgrade refused: the image holds %1, older than the %2 the device runs (allow "
+                          "downgrades to send it)")
+        .arg(m_versionNamed, m_versionBefore);
+}
+
 QString UpgradeThread::readVersionNow()
 {
     if (m_onvifService.isEmpty())
@@ -228,11 +235,8 @@ int UpgradeThread::onvifUpgrade()
     setIdentity(identity);
     m_versionBefore = information.firmware;
     qDebug().noquote() << QStringLiteral("index:%1  version before:%2").arg(m_index).arg(m_versionBefore);
-    if (!m_versionNamed.isEmpty() && !m_versionBefore.isEmpty() &&
-        compareVersions(m_versionNamed, m_versionBefore) < 0 && !m_allowDowngrade)
-        return conclude(-1, QStringLiteral("downgrade refused: the image holds %1, older than the %2 the device "
-                                           "runs (allow downgrades to send it)")
-                                .arg(m_versionNamed, m_versionBefore));
+    if (const QString refusal = downgradeRefusal(); !refusal.isEmpty())
+        return conclude(-1, refusal);
     QString uploadUri;
     int expectedDown = 0;
     if (!client.startFirmwareUpgrade(&uploadUri, &expectedDown))

@@ -56,6 +56,9 @@ private:
     // kNotOnvif when nothing answers its device service.
     int onvifUpgrade();
     static constexpr int kNotOnvif = -100;
+    // Why the image is not sent when it names an older version than the device runs and downgrades were not
+    // allowed; empty otherwise.
+    QString downgradeRefusal() const;
     // The firmware version the device runs now (our control protocol, or its device service); empty when unread.
     QString readVersionNow();
     int watchReboot();

@@ -70,24 +70,6 @@ KDSoapValue element(const QString &name, const KDSoapValueList &children, const 
 }
 } // namespace
 
-Client::Client(const QString &xaddr) : m_xaddr(xaddr) {}
-
-Client::~Client()
-{
-    m_password.fill(QLatin1Char(' '));
-}
-
-QString Client::host() const
-{
-    return QUrl(m_xaddr).host();
-}
-
-void Client::setCredentials(const QString &user, const QString &password)
-{
-    m_user = user;
-    m_password = password;
-}
-
 bool Client::checkChallenge()
 {
     if (m_challengeChecked)

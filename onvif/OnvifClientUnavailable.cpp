@@ -12,24 +12,6 @@ struct Client::Call
 struct Client::Arguments
 {};
 
-Client::Client(const QString &xaddr) : m_xaddr(xaddr) {}
-
-Client::~Client()
-{
-    m_password.fill(QLatin1Char(' '));
-}
-
-QString Client::host() const
-{
-    return QUrl(m_xaddr).host();
-}
-
-void Client::setCredentials(const QString &user, const QString &password)
-{
-    m_user = user;
-    m_password = password;
-}
-
 bool Client::checkChallenge()
 {
     return false;

@@ -116,6 +116,23 @@ QString maskOfPrefix(int prefix)
     return QHostAddress(mask).toString();
 }
 
+// The rules every settings write passes before anything is sent, ours and ONVIF devices' alike: the form as a
+// whole, then a new manual address nothing else answers at. A usage status, or -1 to go on.
+int refuseBeforeSending(const DeviceSettingsForm &form, const DeviceSettingsForm &asRead, CommandParser &parser, Io &io)
+{
+    const settingsrules::Problem problem = settingsrules::check(form, asRead);
+    if (problem != settingsrules::Problem::None)
+        return parser.usageError(io, settingsrules::describe(problem));
+    if (form.mode == 1 && form.ip != asRead.ip) {
+        QString inUse;
+        runWatched([&]() { inUse = whoAnswersAt(form.ip); }, []() {});
+        if (!inUse.isEmpty())
+            return parser.usageError(
+                io, QCoreApplication::translate("DeviceInfo", "Error: %1 is already in use (%2)").arg(form.ip, inUse));
+    }
+    return -1;
+}
+
 int prefixOfMask(const QString &mask)
 {
     quint32 bits = QHostAddress(mask).toIPv4Address();
@@ -202,16 +219,9 @@ int onvifSet(const QString &address, const QCommandLineParser &options, CommandP
     }
     if (options.isSet(QStringLiteral("mode")))
         form.mode = options.value(QStringLiteral("mode")) == QLatin1String("dhcp") ? 0 : 1;
-    const settingsrules::Problem problem = settingsrules::check(form, asRead);
-    if (problem != settingsrules::Problem::None)
-        return parser.usageError(io, settingsrules::describe(problem));
-    if (form.mode == 1 && form.ip != asRead.ip) {
-        QString inUse;
-        runWatched([&]() { inUse = whoAnswersAt(form.ip); }, []() {});
-        if (!inUse.isEmpty())
-            return parser.usageError(
-                io, QCoreApplication::translate("DeviceInfo", "Error: %1 is already in use (%2)").arg(form.ip, inUse));
-    }
+    const int refused = refuseBeforeSending(form, asRead, parser, io);
+    if (refused >= 0)
+        return refused;
     onvif::NetworkSettings wanted = current;
     wanted.address = form.ip;
     wanted.prefixLength = prefixOfMask(form.mask);
@@ -449,18 +459,11 @@ int setCommand(const QStringList &arguments, Io &io)
         form.password = accountPassword;
     if (options.isSet(QStringLiteral("mode")))
         form.mode = mode == QLatin1String("dhcp") ? 0 : 1;
-    const settingsrules::Problem problem = settingsrules::check(form, asRead);
-    if (problem != settingsrules::Problem::None)
-        return parser.usageError(io, settingsrules::describe(problem));
     for (const QString &odd : settingsrules::oddKeptValues(form, asRead))
         qDebug().noquote() << "settings of" << address << ":" << odd;
-    if (form.mode == 1 && form.ip != asRead.ip) {
-        QString inUse;
-        runWatched([&]() { inUse = whoAnswersAt(form.ip); }, []() {});
-        if (!inUse.isEmpty())
-            return parser.usageError(
-                io, QCoreApplication::translate("DeviceInfo", "Error: %1 is already in use (%2)").arg(form.ip, inUse));
-    }
+    const int refused = refuseBeforeSending(form, asRead, parser, io);
+    if (refused >= 0)
+        return refused;
     // The alternate DNS is written as the preferred one only when a DNS was given (the dialog's way); otherwise the
     // device keeps its own.
     if (!writeReported(session, form, options.isSet(QStringLiteral("dns")), address, io))

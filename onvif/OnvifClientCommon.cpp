@@ -1,8 +1,28 @@
 #include "OnvifClient.h"
 
 #include <QtGlobal>
+#include <QUrl>
 
 namespace onvif {
+
+// What every build of the client shares, with a SOAP library or without.
+Client::Client(const QString &xaddr) : m_xaddr(xaddr) {}
+
+Client::~Client()
+{
+    m_password.fill(QLatin1Char(' '));
+}
+
+QString Client::host() const
+{
+    return QUrl(m_xaddr).host();
+}
+
+void Client::setCredentials(const QString &user, const QString &password)
+{
+    m_user = user;
+    m_password = password;
+}
 
 bool serviceAnswers(const QString &address)
 {
