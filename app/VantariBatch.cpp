@@ -105,11 +105,19 @@ void Vantari::on_update_action_clicked()
     const QString path = ui.update_file_name->text();
     const UpgradeThread::RebootBounds bounds = rebootBounds;
     const bool allowDowngrade = ui.allowDowngrade->isChecked();
-    runBatch(Verdict::Batch::Upgrade, path, [path, bounds, allowDowngrade](const QString &address) -> DeviceWorker * {
-        auto *worker = new UpgradeThread(address, path, bounds);
-        worker->setAllowDowngrade(allowDowngrade);
-        return worker;
-    });
+    // Rows of devices of other makers are upgraded through their device service; ours through our protocol only.
+    QSet<QString> onvifRows;
+    for (const DeviceRow &row : deviceModel->rows()) {
+        if (row.onvif)
+            onvifRows.insert(row.ip);
+    }
+    runBatch(Verdict::Batch::Upgrade, path,
+             [path, bounds, allowDowngrade, onvifRows](const QString &address) -> DeviceWorker * {
+                 auto *worker = new UpgradeThread(address, path, bounds);
+                 worker->setAllowDowngrade(allowDowngrade);
+                 worker->setOnvifAllowed(onvifRows.contains(address));
+                 return worker;
+             });
 }
 
 void Vantari::on_importButton_clicked()

@@ -125,7 +125,7 @@ int UpgradeThread::upgrade(ProtocolControl &control)
     if (!lock.tryLock())
         return conclude(-1, QStringLiteral("busy: %1").arg(lock.holder()));
     // A device whose control port refuses the connection may be an ONVIF device of another maker.
-    {
+    if (m_onvifAllowed) {
         const int connected = control.ConnectRemoteServer(m_address.toLatin1().constData(), 6087);
         control.CleanConnect();
         if (connected == -2 && !m_stopped) {

@@ -42,6 +42,9 @@ public:
     // An image that names an older version than the device runs is refused (verdict -1, nothing sent) unless
     // this is set; a downgrade done is said in the summary ("downgraded from ... to ...").
     void setAllowDowngrade(bool allow) { m_allowDowngrade = allow; }
+    // Whether a device whose control port refuses the connection may be upgraded through its ONVIF device service
+    // (a device of another maker). Off, a device of ours keeps failing as "no answer on the control port".
+    void setOnvifAllowed(bool allowed) { m_onvifAllowed = allowed; }
 
     // In a few words, how the upgrade ended (read after the thread has finished).
     QString summary() const { return detail(); }
@@ -83,4 +86,5 @@ private:
     // Set for an ONVIF device of another maker: its device service's address.
     QString m_onvifService;
     bool m_allowDowngrade = false;
+    bool m_onvifAllowed = false;
 };

@@ -65,7 +65,7 @@ public:
 
     void setCredentials(const QString &user, const QString &password);
     // HTTP Basic over plain http sends the password in clear: refused unless the operator allowed it for this
-    // device by name.
+    // device by name ($VANTARI_ONVIF_ALLOW_BASIC, addresses separated by commas, or this call).
     void allowClearText(bool allow) { m_allowClearText = allow; }
     void setTimeout(int ms) { m_timeoutMs = ms; }
 

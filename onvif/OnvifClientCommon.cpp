@@ -6,7 +6,14 @@
 namespace onvif {
 
 // What every build of the client shares, with a SOAP library or without.
-Client::Client(const QString &xaddr) : m_xaddr(xaddr) {}
+Client::Client(const QString &xaddr) : m_xaddr(xaddr)
+{
+    // The operator allows HTTP Basic over plain http for this run, naming each device it may be sent to.
+    const QStringList named =
+        qEnvironmentVariable("VANTARI_ONVIF_ALLOW_BASIC").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &address : named)
+        m_allowClearText = m_allowClearText || (!host().isEmpty() && address.trimmed() == host());
+}
 
 Client::~Client()
 {
@@ -33,7 +40,7 @@ bool serviceAnswers(const QString &address)
 
 QString offersNo(const QString &what)
 {
-    return QStringLiteral("an ONVIF device of another maker: ONVIF offers no %1").arg(what);
+    return QStringLiteral("no answer on the control port; it answers ONVIF, which offers no %1").arg(what);
 }
 
 QString userName()

@@ -105,8 +105,8 @@ int backupCommand(const QStringList &arguments, Io &io)
     // What arrived is not an image: nothing is left that could pass for one.
     QFile::remove(partial);
     if (outcome == BackupFireware::DeviceFailed && backup.bytesWritten() == 0 && onvif::serviceAnswers(address)) {
-        io.err << tr("Backup failed: %1 is an ONVIF device of another maker, and ONVIF offers no firmware backup. "
-                     "Nothing was saved as %2.")
+        io.err << tr("Backup failed: %1 takes no control connection; it answers ONVIF, which offers no firmware "
+                     "backup. Nothing was saved as %2.")
                       .arg(address, path)
                << Qt::endl;
         return SomeFailed;

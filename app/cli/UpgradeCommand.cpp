@@ -185,6 +185,8 @@ int upgradeCommand(const QStringList &arguments, Io &io)
     const bool allowDowngrade = options.isSet(QStringLiteral("allow-downgrade"));
     runner.start(batch, [&firmware, bounds, allowDowngrade](const QString &address) -> DeviceWorker * {
         auto *worker = new UpgradeThread(address, firmware, bounds);
+        // Named by address alone: one that takes no control connection but speaks ONVIF is upgraded through it.
+        worker->setOnvifAllowed(true);
         worker->setAllowDowngrade(allowDowngrade);
         return worker;
     });

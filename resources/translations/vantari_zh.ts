@@ -1508,8 +1508,8 @@
         <translation>%1 接受了名称，但仍报告“%2”</translation>
     </message>
     <message>
-        <source>Backup failed: %1 is an ONVIF device of another maker, and ONVIF offers no firmware backup. Nothing was saved as %2.</source>
-        <translation>备份失败：%1 是其他厂商的 ONVIF 设备，ONVIF 不提供固件备份。未保存为 %2。</translation>
+        <source>Backup failed: %1 takes no control connection; it answers ONVIF, which offers no firmware backup. Nothing was saved as %2.</source>
+        <translation>备份失败：%1 不接受控制连接；它响应 ONVIF，而 ONVIF 不提供固件备份。未保存为 %2。</translation>
     </message>
 </context>
 <context>

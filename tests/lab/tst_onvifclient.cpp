@@ -23,6 +23,7 @@ private slots:
     void failuresAreNamed_data();
     void failuresAreNamed();
     void passwordNeverInClear();
+    void basicAllowedOnlyForTheDeviceNamed();
 
 private:
     std::unique_ptr<LabFleet> fleet;
@@ -184,6 +185,23 @@ void TestOnvifClient::passwordNeverInClear()
     for (const QByteArray &secret :
          {QByteArray(kPassword), QByteArray(kPassword).toBase64(), QByteArray("admin:").append(kPassword).toBase64()})
         QVERIFY2(!wire.contains(secret), secret.constData());
+}
+
+void TestOnvifClient::basicAllowedOnlyForTheDeviceNamed()
+{
+    // Named for this run: that device alone may be sent the password in clear.
+    qputenv("VANTARI_ONVIF_ALLOW_BASIC", "198.18.1.99, 198.18.1.53");
+    onvif::Client named(service(kBasicOnly));
+    qunsetenv("VANTARI_ONVIF_ALLOW_BASIC");
+    onvif::Client unnamed(service(kBasicOnly));
+    onvif::DeviceInformation information;
+    for (onvif::Client *client : {&named, &unnamed}) {
+        client->setCredentials(QStringLiteral("admin"), QString::fromLatin1(kPassword));
+        client->setTimeout(2000);
+    }
+    QVERIFY2(named.deviceInformation(&information), qPrintable(named.error()));
+    QVERIFY(!unnamed.deviceInformation(&information));
+    QCOMPARE(int(unnamed.failure()), int(onvif::Failure::ClearText));
 }
 
 QTEST_MAIN(TestOnvifClient)

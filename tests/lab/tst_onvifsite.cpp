@@ -292,9 +292,9 @@ void TestOnvifSite::backupAndImportSayOnvifHasNone()
     const ProcessRun backup = runProcess(QStringLiteral(VANTARI_CLI), {"backup", kAcme, files.filePath("image.bin")},
                                          QByteArray(), 90000, withPassword(kSitePassword));
     QCOMPARE(backup.status, 1);
-    QVERIFY2(
-        backup.err.contains("198.18.1.50 is an ONVIF device of another maker, and ONVIF offers no firmware backup"),
-        backup.err.constData());
+    QVERIFY2(backup.err.contains(
+                 "198.18.1.50 takes no control connection; it answers ONVIF, which offers no firmware backup"),
+             backup.err.constData());
     QVERIFY(!QFile::exists(files.filePath("image.bin")));
     const QString parameters = files.filePath("params.txt");
     QFile file(parameters);
@@ -304,7 +304,7 @@ void TestOnvifSite::backupAndImportSayOnvifHasNone()
     const ProcessRun import = runProcess(QStringLiteral(VANTARI_CLI), {"import", parameters, kAcme}, QByteArray(),
                                          90000, withPassword(kSitePassword));
     QCOMPARE(import.status, 1);
-    QVERIFY2(import.err.contains("an ONVIF device of another maker: ONVIF offers no parameter import"),
+    QVERIFY2(import.err.contains("no answer on the control port; it answers ONVIF, which offers no parameter import"),
              import.err.constData());
 }
 
