@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QSet>
 
 #include <future>
@@ -20,7 +19,7 @@
 #include "DeviceAssignment.h"
 #include "DeviceLock.h"
 #include "DeviceRecord.h"
-#include "OnvifTool.h"
+#include "SearchUtils.h"
 #include "SharedMacs.h"
 #include "UdpCast.h"
 #include "ZetaSearch.h"
@@ -133,7 +132,7 @@ bool AddressAssignment::takeFromAnswers(const QStringList &answers, const QStrin
 bool AddressAssignment::plan(const QString &start, const QString &mask, const QString &gateway, bool anySubnet,
                              QString *error)
 {
-    quint32 first = 0, adapter = 0, netmask = onvif::adapterMask(m_adapter), gatewayAddress = 0;
+    quint32 first = 0, adapter = 0, netmask = SearchUtils::adapterMask(m_adapter), gatewayAddress = 0;
     if (!parseAddress(start, &first)) {
         *error = QStringLiteral("'%1' is not an IPv4 address").arg(start.left(64));
         return false;

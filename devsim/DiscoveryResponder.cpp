@@ -179,7 +179,7 @@ QByteArray DiscoveryResponder::privateAnswer(const SimDevice &device, const QByt
 
 QByteArray DiscoveryResponder::otherMakersMatch(const SimDevice &device, const QByteArray &relatesTo)
 {
-    // As WS-Discovery 2005/04 and the ONVIF Core specification have it, in another stack's words: SOAP 1.2, the
+    // As WS-Discovery 2005/04 and ONVIF Core have it, in another stack's words: SOAP 1.2, the
     // discovery namespace bound to "wsdd", WS-Addressing 2004/08, no AppSequence.
     const DeviceConfig &c = device.config();
     const QString own =

@@ -7,7 +7,7 @@
 
 class SimDevice;
 
-// The ONVIF device service of a simulated device, written from the ONVIF Core specification and the standards it
+// The ONVIF device service of a simulated device, written from the ONVIF Core standard and the standards it
 // builds on (SOAP 1.2 over HTTP/1.1, WS-Security UsernameToken, RFC 2617 Digest), not from any client: one HTTP
 // connection, one request after another, each answered in full. GET of anything else gives the device's page.
 class OnvifService final : public QObject

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QHash>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -15,6 +14,7 @@
 #include "LoginWords.h"
 #include "ProbeMatch.h"
 #include "ProtocolControl.h"
+#include "SearchUtils.h"
 
 namespace {
 constexpr int kInfoBlockSize = 112;
@@ -68,17 +68,6 @@ QList<Answer> answersOf(const QByteArray &datagram, quint32 adapter, quint32 mas
     return answers;
 }
 
-quint32 adapterMask(const QString &adapter)
-{
-    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            if (entry.ip().toString() == adapter)
-                return entry.netmask().toIPv4Address();
-        }
-    }
-    return 0;
-}
-
 bool alreadyListed(const QStringList &results, const QString &host)
 {
     for (const QString &record : results) {
@@ -106,7 +95,7 @@ OnvifTool::OnvifTool(const QString &localAddress)
     m_socket.setGroup(QStringLiteral("239.255.255.250"), 3702);
     m_socket.rebind(localAddress);
     m_adapter = QHostAddress(localAddress).toIPv4Address();
-    m_mask = onvif::adapterMask(localAddress);
+    m_mask = SearchUtils::adapterMask(localAddress);
 }
 
 OnvifTool::~OnvifTool() = default;

@@ -28,8 +28,6 @@ struct Answer
 QList<Answer> answersOf(const QByteArray &datagram, quint32 adapter, quint32 mask);
 // Whether a result already lists host as its address (whole addresses: 198.18.13.2 is not 198.18.13.25).
 bool alreadyListed(const QStringList &results, const QString &host);
-// The subnet mask the system gives the adapter's address, in host order; 0 when it is on no adapter.
-quint32 adapterMask(const QString &adapter);
 } // namespace onvif
 
 // Multicasts two WS-Discovery probes and names every answering device through the control library.

@@ -1,6 +1,7 @@
 #include "SearchUtils.h"
 
 #include <QHash>
+#include <QNetworkInterface>
 
 #include <QDebug>
 #include <QSet>
@@ -36,6 +37,17 @@ QStringList SearchUtils::usableAddresses(const QStringList &adapterAddresses)
 QStringList SearchUtils::adapters()
 {
     return usableAddresses(platform::adapterAddresses());
+}
+
+quint32 SearchUtils::adapterMask(const QString &adapter)
+{
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().toString() == adapter)
+                return entry.netmask().toIPv4Address();
+        }
+    }
+    return 0;
 }
 
 QStringList SearchUtils::merge(QStringList wsDiscovery, const QStringList &privateAnswers, QStringList *dropped)

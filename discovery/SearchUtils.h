@@ -34,6 +34,8 @@ public:
     }
     // The machine's usable IPv4 addresses, in the order the window offers them.
     static QStringList adapters();
+    // The subnet mask the system gives the adapter's address, in host order; 0 when it is on no adapter.
+    static quint32 adapterMask(const QString &adapter);
     // Safe from any thread (the window reads it after done()).
     QStringList results() const;
     // The private answers the last search's merge dropped (their address was already listed), as received.

@@ -215,7 +215,7 @@ QString UpgradeThread::readVersionNow()
 
 int UpgradeThread::onvifUpgrade()
 {
-    const QString service = QStringLiteral("http://%1/onvif/device_service").arg(m_address);
+    const QString service = onvif::serviceAddress(m_address);
     onvif::Client client(service);
     if (!client.readClock())
         return kNotOnvif;

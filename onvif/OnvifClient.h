@@ -34,6 +34,8 @@ struct NetworkSettings
     QString hostname;
 };
 
+// The device service's address at its standard path on host (port 80).
+QString serviceAddress(const QString &host);
 // Whether an ONVIF device service answers at the standard path of address (its clock, no login, within 2 s): a
 // device that takes no control connection is then an ONVIF device of another maker.
 bool serviceAnswers(const QString &address);

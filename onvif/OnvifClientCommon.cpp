@@ -31,9 +31,14 @@ void Client::setCredentials(const QString &user, const QString &password)
     m_password = password;
 }
 
+QString serviceAddress(const QString &host)
+{
+    return QStringLiteral("http://%1/onvif/device_service").arg(host);
+}
+
 bool serviceAnswers(const QString &address)
 {
-    Client client(QStringLiteral("http://%1/onvif/device_service").arg(address));
+    Client client(serviceAddress(address));
     client.setTimeout(2000);
     return client.readClock();
 }

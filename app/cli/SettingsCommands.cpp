@@ -144,12 +144,16 @@ int prefixOfMask(const QString &mask)
     return prefix;
 }
 
-// A client of the device service at its standard path, logged in as every ONVIF call is.
+// A client of the device service at its standard path. Its login is given only once the device's clock
+// answered (logIn): nobody is asked for a password for an address where no ONVIF device answers.
 std::unique_ptr<onvif::Client> onvifClient(const QString &address)
 {
-    auto client = std::make_unique<onvif::Client>(QStringLiteral("http://%1/onvif/device_service").arg(address));
-    client->setCredentials(onvif::userName(), ControlPasswords::instance().passwordFor(address));
-    return client;
+    return std::make_unique<onvif::Client>(onvif::serviceAddress(address));
+}
+
+void logIn(onvif::Client &client, const QString &address)
+{
+    client.setCredentials(onvif::userName(), ControlPasswords::instance().passwordFor(address));
 }
 
 // After an ONVIF device was given a new address: whether its device service answers there with the same MAC,
@@ -161,6 +165,7 @@ MoveCheck watchOnvifMove(const QString &newAddress, const QString &mac, int boun
     MoveCheck seen = MoveCheck::NotSeen;
     while (waited.elapsed() < boundMs && !interruptRequested()) {
         auto client = onvifClient(newAddress);
+        logIn(*client, newAddress);
         client->setTimeout(2000);
         onvif::NetworkSettings network;
         if (client->networkSettings(&network)) {
@@ -178,15 +183,16 @@ MoveCheck watchOnvifMove(const QString &newAddress, const QString &mac, int boun
 int onvifSet(const QString &address, const QCommandLineParser &options, CommandParser &parser, Io &io)
 {
     auto client = onvifClient(address);
-    onvif::DeviceInformation information;
     onvif::NetworkSettings current;
     QStringList scopes;
     bool clockRead = false, read = false;
     runWatched(
         [&]() {
             clockRead = client->readClock();
-            read = clockRead && client->deviceInformation(&information) && client->networkSettings(&current) &&
-                   client->scopes(&scopes);
+            if (!clockRead)
+                return;
+            logIn(*client, address);
+            read = client->networkSettings(&current) && client->scopes(&scopes);
         },
         []() {});
     if (!clockRead)
@@ -268,21 +274,21 @@ int onvifSet(const QString &address, const QCommandLineParser &options, CommandP
 // service at the standard path. Status, or -1 when nothing answers there either.
 int onvifInfo(const QString &address, Format format, Io &io)
 {
-    onvif::Client client(QStringLiteral("http://%1/onvif/device_service").arg(address));
+    auto client = onvifClient(address);
     onvif::DeviceInformation information;
     onvif::NetworkSettings network;
     bool clockRead = false, read = false, networkRead = false;
     runWatched(
         [&]() {
-            clockRead = client.readClock();
+            clockRead = client->readClock();
             if (!clockRead)
                 return;
-            client.setCredentials(onvif::userName(), ControlPasswords::instance().passwordFor(address));
-            read = client.deviceInformation(&information);
-            networkRead = read && client.networkSettings(&network);
+            logIn(*client, address);
+            read = client->deviceInformation(&information);
+            networkRead = read && client->networkSettings(&network);
             // The name an ONVIF device goes by is its name scope; its host name where it has none.
             QStringList scopes;
-            if (networkRead && client.scopes(&scopes)) {
+            if (networkRead && client->scopes(&scopes)) {
                 const QString name = wsdiscovery::scopeValue(scopes, QStringLiteral("name"));
                 if (!name.isEmpty())
                     network.hostname = name;
@@ -292,7 +298,7 @@ int onvifInfo(const QString &address, Format format, Io &io)
     if (!clockRead)
         return -1;
     if (!read || !networkRead) {
-        io.err << client.error() << Qt::endl;
+        io.err << client->error() << Qt::endl;
         return SomeFailed;
     }
     printFields({{QStringLiteral("ip"), network.address},
@@ -512,6 +518,8 @@ int factoryResetCommand(const QStringList &arguments, Io &io)
             runWatched(
                 [&]() {
                     clockRead = client->readClock();
+                    if (clockRead)
+                        logIn(*client, address);
                     reset = clockRead && client->factoryReset();
                 },
                 []() {});

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "LoopbackListener.h"
 #include "OnvifClient.h"
 
 namespace {
@@ -24,29 +23,20 @@ namespace {
 // input, until the process ends.
 struct Device
 {
-    int socket = -1;
-    int port = 0;
+    LoopbackListener listener;
     std::mutex lock;
     QByteArray body;
 
     void start()
     {
-        socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(socket, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
-        port = ntohs(address.sin_port);
+        listener.openOnce();
         std::thread([this]() { serve(); }).detach();
     }
 
     void serve()
     {
         for (;;) {
-            const int connection = ::accept(socket, nullptr, nullptr);
+            const int connection = ::accept(listener.socket, nullptr, nullptr);
             if (connection < 0)
                 continue;
             QByteArray request;
@@ -80,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     static Device device;
-    if (device.socket < 0)
+    if (device.listener.socket < 0)
         device.start();
     {
         std::lock_guard<std::mutex> guard(device.lock);
         device.body = QByteArray(reinterpret_cast<const char *>(data), int(size));
     }
-    onvif::Client client(QStringLiteral("http://127.0.0.1:%1/onvif/device_service").arg(device.port));
+    onvif::Client client(QStringLiteral("http://127.0.0.1:%1/onvif/device_service").arg(device.listener.port));
     client.setCredentials(QStringLiteral("admin"), QStringLiteral("Fuzz-Pass-2026"));
     client.setTimeout(2000);
     onvif::DeviceInformation information;
